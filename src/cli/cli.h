@@ -1,0 +1,41 @@
+#pragma once
+
+// genogramme-cli: the headless face of the core, for scripts and black-box
+// tests. Exit codes: 0 done, 1 input refused (the catalogue message on
+// standard error), 2 wrong usage.
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace geno::cli {
+
+enum Exit : int { kOk = 0, kRefused = 1, kUsage = 2 };
+
+struct Io {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// A command receives its own arguments (the command name and the global
+// --lang option already taken off).
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(std::span<const std::string> args, Io io);
+};
+
+// Every command, in the order the help lists them.
+std::span<const Command> commands();
+
+// Runs a whole command line (argv without the program name).
+int runCli(std::vector<std::string> args, Io io);
+
+// The content of FILE, or of standard input for "-"; nothing when unreadable.
+std::optional<std::string> readInput(const std::string& file);
+
+int runTranslate(std::span<const std::string> args, Io io);
+
+}  // namespace geno::cli
