@@ -14,6 +14,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   placeholder_ = new QLabel(this);
   placeholder_->setAlignment(Qt::AlignCenter);
   placeholder_->setObjectName("racine");
+  placeholder_->setStyleSheet(QStringLiteral("color: #6b7280;"));
   setCentralWidget(placeholder_);
   retranslate();
   languageSubscription_ = i18n::onLanguageChange([this] { retranslate(); });
