@@ -12,6 +12,8 @@ namespace {
 
 constexpr Command kCommands[] = {
     {"translate", "translate KEY [name=value ...]", runTranslate},
+    {"date", "date TEXT", runDate},
+    {"age", "age BIRTH DEATH MANUAL [--today YYYY-MM-DD]", runAge},
 };
 
 int usage(Io io) {

@@ -37,5 +37,7 @@ int runCli(std::vector<std::string> args, Io io);
 std::optional<std::string> readInput(const std::string& file);
 
 int runTranslate(std::span<const std::string> args, Io io);
+int runDate(std::span<const std::string> args, Io io);
+int runAge(std::span<const std::string> args, Io io);
 
 }  // namespace geno::cli
