@@ -14,6 +14,7 @@ constexpr Command kCommands[] = {
     {"translate", "translate KEY [name=value ...]", runTranslate},
     {"date", "date TEXT", runDate},
     {"age", "age BIRTH DEATH MANUAL [--today YYYY-MM-DD]", runAge},
+    {"normalise", "normalise FILE [--prune]", runNormalise},
 };
 
 int usage(Io io) {

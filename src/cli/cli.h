@@ -39,5 +39,6 @@ std::optional<std::string> readInput(const std::string& file);
 int runTranslate(std::span<const std::string> args, Io io);
 int runDate(std::span<const std::string> args, Io io);
 int runAge(std::span<const std::string> args, Io io);
+int runNormalise(std::span<const std::string> args, Io io);
 
 }  // namespace geno::cli

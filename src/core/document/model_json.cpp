@@ -195,14 +195,18 @@ Json toJson(const PersonMetadata& metadata) {
   return std::move(w).finish(metadata.extra);
 }
 
+Json toJson(const NodeData& data) {
+  Writer w;
+  if (data.metadata) w.put("metadata", toJson(*data.metadata));
+  return std::move(w).finish(data.extra);
+}
+
 Json toJson(const Node& node) {
   Writer w;
   w.put("id", node.id);
   w.put("type", node.type);
   w.put("position", Json{{"x", numberJson(node.position.x)}, {"y", numberJson(node.position.y)}});
-  Writer data;
-  if (node.data.metadata) data.put("metadata", toJson(*node.data.metadata));
-  w.put("data", std::move(data).finish(node.data.extra));
+  w.put("data", toJson(node.data));
   w.put("draggable", node.draggable);
   return std::move(w).finish(node.extra);
 }

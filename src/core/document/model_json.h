@@ -14,6 +14,7 @@
 namespace geno::doc {
 
 Json toJson(const Node& node);
+Json toJson(const NodeData& data);
 Json toJson(const Edge& edge);
 Json toJson(const EdgeData& data);
 Json toJson(const PersonMetadata& metadata);
