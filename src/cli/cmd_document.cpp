@@ -1,10 +1,9 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/document_input.h"
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
-#include "core/document/normalise.h"
-#include "core/i18n/messages.h"
 
 namespace geno::cli {
 
@@ -28,31 +27,10 @@ int runNormalise(std::span<const std::string> args, Io io) {
     io.err << "usage: genogramme-cli normalise FILE [--prune]\n";
     return kUsage;
   }
-  const std::optional<std::string> text = readInput(*file);
-  if (!text) {
-    io.err << "cannot read " << *file << "\n";
-    return kRefused;
-  }
-  const doc::Json record = doc::Json::parse(*text, nullptr, false);
-  if (!record.is_object()) {
-    io.err << i18n::translate("imports.invalide") << "\n";
-    return kRefused;
-  }
-  const doc::Json& nodeList = record.contains("nodes") ? record["nodes"] : doc::Json();
-  const doc::Json& edgeList = record.contains("edges") ? record["edges"] : doc::Json();
-  const auto nodes = doc::nodesFromJson(nodeList);
-  const auto edges = doc::edgesFromJson(edgeList);
-  if (!nodes || !edges) {
-    const char* key = !nodeList.is_array()   ? "imports.membresAbsents"
-                      : !edgeList.is_array() ? "imports.relationsAbsentes"
-                      : !nodes               ? "imports.membresMalFormes"
-                                             : "imports.relationsMalFormees";
-    io.err << i18n::translate(key) << "\n";
-    return kRefused;
-  }
-
-  std::vector<doc::Edge> normalEdges = doc::normaliseEdges(*edges).value;
-  std::vector<doc::Node> normalNodes = doc::normaliseNodes(*nodes).value;
+  std::optional<DocumentLists> lists = readDocumentLists(*file, io);
+  if (!lists) return kRefused;
+  std::vector<doc::Edge> normalEdges = std::move(lists->edges);
+  std::vector<doc::Node> normalNodes = std::move(lists->nodes);
   if (prune) {
     doc::PrunedLists pruned = doc::pruneOrphanUnions(normalNodes, normalEdges);
     normalNodes = std::move(pruned.nodes);
