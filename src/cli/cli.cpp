@@ -15,6 +15,7 @@ constexpr Command kCommands[] = {
     {"date", "date TEXT", runDate},
     {"age", "age BIRTH DEATH MANUAL [--today YYYY-MM-DD]", runAge},
     {"normalise", "normalise FILE [--prune]", runNormalise},
+    {"example", "example", runExample},
     {"kinship", "kinship FILE A B", runKinship},
 };
 

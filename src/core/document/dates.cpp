@@ -13,6 +13,7 @@
 #include "core/base/number_text.h"
 #include "core/base/utf16.h"
 #include "core/base/whitespace.h"
+#include "core/document/graph.h"
 #include "core/i18n/messages.h"
 
 namespace geno::doc {
@@ -309,6 +310,10 @@ StackedDateLabels stackedDateLabels(std::string_view birthDate, std::string_view
   labels.empile =
       !labels.naissance.empty() && !labels.deces.empty() && (isApproximate(birthDate) || isApproximate(deathDate));
   return labels;
+}
+
+StackedDateLabels stackedDateLabels(const Identity& identity) {
+  return stackedDateLabels(textOf(identity.birthDate), textOf(identity.deathDate), countsAsDeceased(identity));
 }
 
 }  // namespace geno::doc

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/document/model.h"
+
 namespace geno::doc {
 
 enum class Qualificatif { kExact, kVers, kAvant, kApres };
@@ -82,5 +84,8 @@ struct StackedDateLabels {
 };
 
 StackedDateLabels stackedDateLabels(std::string_view birthDate, std::string_view deathDate, bool countsAsDeceased);
+// The same for a person: the death label only when they count as deceased
+// (marked deceased and without a life symbol).
+StackedDateLabels stackedDateLabels(const Identity& identity);
 
 }  // namespace geno::doc

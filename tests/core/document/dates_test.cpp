@@ -200,6 +200,16 @@ TEST_F(Dates, StackedLabels) {
       {"", "vers 2000", true, {"", "~2000", false}},         {"inconnue", "avant 2000", true, {"", "av. 2000", false}},
   };
   for (const auto& c : cases) EXPECT_EQ(stackedDateLabels(c.birth, c.death, c.deceased), c.labels) << c.birth;
+
+  // A stillborn child marked deceased does not count as deceased: no death label.
+  Identity stillborn;
+  stillborn.birthDate = "vers 2001";
+  stillborn.deathDate = "2001";
+  stillborn.isDeceased = true;
+  stillborn.lifeSymbol = "mort-ne";
+  EXPECT_EQ(stackedDateLabels(stillborn), (StackedDateLabels{"~2001", "", false}));
+  stillborn.lifeSymbol.reset();
+  EXPECT_EQ(stackedDateLabels(stillborn), (StackedDateLabels{"~2001", "2001", true}));
 }
 
 }  // namespace
