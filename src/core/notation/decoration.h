@@ -1,0 +1,47 @@
+#pragma once
+
+// The display-only values of the lines, computed from the current positions
+// before every drawing and never stored: sibling staggers (overlapping
+// sibling bars of one row at distinct heights), filiation staggers (the
+// children's runs of different unions in one band at distinct heights,
+// ordered to cross less), couple mark positions (slashes and labels kept off
+// the persons a couple line runs over) and parallel offsets (several direct
+// lines between the same two persons drawn side by side).
+//
+// The couple harmonisation and the kinship flags of the full decoration pass
+// come first and are applied by the caller (doc::reconcileCoupleData, the
+// kinship marks); these functions read the scene as given.
+
+#include <vector>
+
+#include "core/notation/line_routes.h"
+
+namespace geno::notation {
+
+using EdgeDisplays = std::vector<EdgeDisplay>;  // indexed like scene.edges
+
+// Sibling lines between side handles: levels by overlap within each row; a
+// bar at level k > 0 is raised by min(16·k, 41).
+void applySiblingStaggers(const LineScene& scene, EdgeDisplays& displays);
+
+// Filiation lines from unions: levels by overlap within each band, the order
+// improved by at most 3 passes of neighbour swaps; level k > 0 (at most 3)
+// moves the run down by 16·k.
+void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays);
+
+// Emotional and sibling lines grouped by their two end nodes: the line at
+// rank r of n ≥ 2 is offset by (r − (n − 1)/2)·9.
+void applyParallelOffsets(const LineScene& scene, EdgeDisplays& displays);
+
+// The couple mark of every union with couple edges: the free point of its
+// couple strokes' horizontal runs nearest to the default position (the
+// middle of the gap between the partners at the standard level, else the
+// union point), set on each of its couple edges.
+void applyCoupleMarks(const LineScene& scene, EdgeDisplays& displays);
+
+// Everything above. Couple marks cost a pass over every person per union:
+// callers that only need strokes (the layout's score) use the first three.
+EdgeDisplays decorateLines(const LineScene& scene);
+EdgeDisplays strokeDisplays(const LineScene& scene);
+
+}  // namespace geno::notation
