@@ -1,0 +1,47 @@
+#include "platform/host/host_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "core/base/utf16.h"
+#include "platform/host/atomic_file.h"
+
+namespace geno::platform {
+namespace {
+
+constexpr std::array<std::string_view, 4> kAllowed = {"txt", "svg", "csv", "json"};
+
+// Invalid bytes come back from the round trip as U+FFFD, so only valid
+// UTF-8 survives it unchanged.
+bool isValidUtf8(std::string_view text) { return toUtf8(toUtf16(text)) == text; }
+
+}  // namespace
+
+bool isWritableTextPath(std::string_view path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string extension = name.substr(dot + 1);
+  if (!isValidUtf8(extension)) return false;
+  std::ranges::transform(extension, extension.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return std::ranges::find(kAllowed, extension) != kAllowed.end();
+}
+
+std::optional<std::string> writeTextFile(std::string_view path, std::string_view content) {
+  if (!isWritableTextPath(path)) return std::string(kExtensionRefused);
+  return writeFileAtomically(std::filesystem::path(path), content);
+}
+
+bool pathExists(std::string_view path) noexcept {
+  struct stat info {};
+  return !path.empty() && ::stat(std::string(path).c_str(), &info) == 0;
+}
+
+std::string joinPath(std::string_view folder, std::string_view fileName) {
+  return (std::filesystem::path(folder) / std::filesystem::path(fileName)).string();
+}
+
+}  // namespace geno::platform

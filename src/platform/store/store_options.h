@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "core/base/iso_time.h"
+
+namespace geno::platform {
+
+class LocalStore;
+
+// Where and how the dossier store works. The program uses `profile()`;
+// tests point it at their own file, clock and random source.
+struct StoreOptions {
+  std::filesystem::path databaseFile;
+  Clock clock = systemNow;
+  // A uniform random fraction in [0, 1), as the identifiers' suffix wants it.
+  std::function<double()> randomFraction;
+  // The local store holding the earlier generation's data; the profile's when null.
+  LocalStore* localStore = nullptr;
+  // Called before each write step ("begin", "put patients", "put settings",
+  // "delete patients", "delete settings", "commit"): tests throw or end the
+  // process here to interrupt a write at every point.
+  std::function<void(std::string_view step)> beforeWrite;
+
+  static StoreOptions profile();
+};
+
+}  // namespace geno::platform
