@@ -1,6 +1,7 @@
 // The normalise and example commands, as a script sees them.
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cli_run.h"

@@ -114,8 +114,7 @@ class Script {
     }
     const StructureChange& change = outcome.value();
     std::erase_if(edges_, [&](const Edge& e) {
-      return std::find(change.removedEdgeIds.begin(), change.removedEdgeIds.end(), e.id) !=
-             change.removedEdgeIds.end();
+      return std::find(change.removedEdgeIds.begin(), change.removedEdgeIds.end(), e.id) != change.removedEdgeIds.end();
     });
     nodes_.insert(nodes_.end(), change.newNodes.begin(), change.newNodes.end());
     edges_.insert(edges_.end(), change.newEdges.begin(), change.newEdges.end());
@@ -331,10 +330,17 @@ Outcome<ExampleFamily> buildExampleFamily(const Node& indexPerson, IdCounter cou
       {"Jean", "Sylvie", structural::kDivorce, "1976-04-03", "1979-06-01", "1980-11-20"},
       {"Marc", "Léa", structural::kUnionLibre, "1987-01-01"},
       {"Nadine", "Bruno", structural::kFiancailles, "1994-05-15"},
-      {"Anne", "Yann", structural::kSeparation, "1989-07-22", "2008-02-14", nullptr, nullptr,
-       quality::kConflictuelle},
+      {"Anne", "Yann", structural::kSeparation, "1989-07-22", "2008-02-14", nullptr, nullptr, quality::kConflictuelle},
       {"Camille", "Alex", structural::kMariage, "2012-09-15", nullptr, nullptr, nullptr, {}, "PACS puis mariage"},
-      {"Théo", "Zoé", structural::kMariage, "2016-08-27", nullptr, nullptr, nullptr, {}, nullptr,
+      {"Théo",
+       "Zoé",
+       structural::kMariage,
+       "2016-08-27",
+       nullptr,
+       nullptr,
+       nullptr,
+       {},
+       nullptr,
        consanguinity::kForce},
       {"Robert", "Chantal", structural::kMariage, "1984-03-17"},
   };

@@ -287,8 +287,8 @@ CoupleReconciliation reconcileCoupleData(const std::vector<Edge>& edges) {
       std::string retained = rightValue == field.fallback ? leftValue : rightValue;
       setCoupleValue(out.edges[left].data, field.name, retained);
       setCoupleValue(out.edges[right].data, field.name, retained);
-      CoupleDifference difference{std::string(unionId), std::string(field.name), std::move(leftValue),
-                                  std::move(rightValue), std::move(retained), edges[left].source,
+      CoupleDifference difference{std::string(unionId),  std::string(field.name), std::move(leftValue),
+                                  std::move(rightValue), std::move(retained),     edges[left].source,
                                   edges[right].source};
       if (difference.left != field.fallback && difference.right != field.fallback) {
         out.disagreements.push_back(difference);

@@ -144,7 +144,8 @@ RelativeGuard relativeGuard(std::string_view kind, std::string_view personId, co
   RelativeGuard guard;
   const Edge* origin = originEdge(edges, personId);
   const bool fromUnion = origin && isUnionNode(nodes, origin->source);
-  const std::vector<std::string> partners = fromUnion ? unionPartners(edges, origin->source) : std::vector<std::string>{};
+  const std::vector<std::string> partners =
+      fromUnion ? unionPartners(edges, origin->source) : std::vector<std::string>{};
 
   if (kind == relative::kPere || kind == relative::kMere) {
     if (fromUnion && partners.size() >= 2) guard.blocked = Refusal{"lien.garde.deuxParents"};
@@ -189,11 +190,13 @@ Outcome<StructureChange> addRelative(std::string_view kind, std::string_view per
                                      IdCounter counter) {
   // Validation, in order; nothing is drawn from the counter before it passes.
   if (!isOneOf(kind, kRelativeKinds)) return Refusal{"relation.err.typeInconnu", {{"type", std::string(kind)}}};
-  if (!findPerson(nodes, personId)) return Refusal{"relation.err.personneIntrouvableId", {{"id", std::string(personId)}}};
+  if (!findPerson(nodes, personId))
+    return Refusal{"relation.err.personneIntrouvableId", {{"id", std::string(personId)}}};
   const Edge* origin = originEdge(edges, personId);
   const Node* originSource = origin ? findNode(nodes, origin->source) : nullptr;
   const bool fromUnion = originSource && isUnion(*originSource);
-  const std::vector<std::string> partners = fromUnion ? unionPartners(edges, origin->source) : std::vector<std::string>{};
+  const std::vector<std::string> partners =
+      fromUnion ? unionPartners(edges, origin->source) : std::vector<std::string>{};
   const bool parentKind = kind == relative::kPere || kind == relative::kMere;
   const bool siblingKind = kind == relative::kFrere || kind == relative::kSoeur;
   const bool halfKind = kind == relative::kDemiFrere || kind == relative::kDemiSoeur;
@@ -329,9 +332,8 @@ std::optional<Refusal> transversalLinkGuard(std::string_view a, std::string_view
 }
 
 Outcome<StructureChange> linkPersons(std::string_view a, std::string_view b, std::string_view quality,
-                                     const std::vector<Node>& nodes, const std::vector<Edge>& edges,
-                                     IdCounter counter, std::string_view structuralType,
-                                     std::string_view direction) {
+                                     const std::vector<Node>& nodes, const std::vector<Edge>& edges, IdCounter counter,
+                                     std::string_view structuralType, std::string_view direction) {
   if (auto refusal = transversalLinkGuard(a, b, edges, structuralType, quality)) return *refusal;
   const Node* personA = findPerson(nodes, a);
   const Node* personB = findPerson(nodes, b);
@@ -378,8 +380,8 @@ Outcome<StructureChange> makeCouple(std::string_view a, std::string_view b, cons
   return change;
 }
 
-std::optional<Refusal> attachGuard(std::string_view parentId, std::string_view childId,
-                                   const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+std::optional<Refusal> attachGuard(std::string_view parentId, std::string_view childId, const std::vector<Node>& nodes,
+                                   const std::vector<Edge>& edges) {
   if (parentId == childId) return Refusal{"lien.garde.sonPropreEnfant"};
   if (contains(personParents(nodes, edges, childId), parentId)) return Refusal{"lien.garde.dejaSonEnfant"};
   if (sharesUnion(edges, parentId, childId)) return Refusal{"lien.garde.coupleFiliation"};

@@ -101,8 +101,7 @@ struct StructureChange {
 };
 
 Outcome<StructureChange> addRelative(std::string_view kind, std::string_view personId, const RelativeFields& fields,
-                                     const std::vector<Node>& nodes, const std::vector<Edge>& edges,
-                                     IdCounter counter);
+                                     const std::vector<Node>& nodes, const std::vector<Edge>& edges, IdCounter counter);
 
 // ---------------------------------------------------------------------------
 // Links between two persons
@@ -118,8 +117,8 @@ std::optional<Refusal> transversalLinkGuard(std::string_view a, std::string_view
 // quality ("aToB": a acts on b); it is stored relative to the new edge's own
 // source and target.
 Outcome<StructureChange> linkPersons(std::string_view a, std::string_view b, std::string_view quality,
-                                     const std::vector<Node>& nodes, const std::vector<Edge>& edges,
-                                     IdCounter counter, std::string_view structuralType = structural::kNormal,
+                                     const std::vector<Node>& nodes, const std::vector<Edge>& edges, IdCounter counter,
+                                     std::string_view structuralType = structural::kNormal,
                                      std::string_view direction = {});
 
 std::optional<Refusal> coupleGuard(std::string_view a, std::string_view b, const std::vector<Edge>& edges);
@@ -127,8 +126,8 @@ std::optional<Refusal> coupleGuard(std::string_view a, std::string_view b, const
 Outcome<StructureChange> makeCouple(std::string_view a, std::string_view b, const std::vector<Node>& nodes,
                                     const std::vector<Edge>& edges, IdCounter counter);
 
-std::optional<Refusal> attachGuard(std::string_view parentId, std::string_view childId,
-                                   const std::vector<Node>& nodes, const std::vector<Edge>& edges);
+std::optional<Refusal> attachGuard(std::string_view parentId, std::string_view childId, const std::vector<Node>& nodes,
+                                   const std::vector<Edge>& edges);
 // Detaches the child from its former parents and hangs it under the parent's
 // union (the given one, the parent's only one, or a new one). The caller then
 // prunes orphan unions.

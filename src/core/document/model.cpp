@@ -103,7 +103,7 @@ std::string_view emotionalTypeOf(const EdgeData& data) {
 
 std::string_view directionOf(const EdgeData& data) {
   return data.direction && isOneOf(*data.direction, kDirections) ? std::string_view(*data.direction)
-                                                                   : std::string_view();
+                                                                 : std::string_view();
 }
 
 std::string_view consanguinityOf(const EdgeData& data) {
@@ -114,7 +114,7 @@ std::string_view consanguinityOf(const EdgeData& data) {
 
 std::string_view filiationKindOf(const EdgeData& data) {
   return data.filiationKind && isOneOf(*data.filiationKind, kFiliationKinds) ? std::string_view(*data.filiationKind)
-                                                                               : filiation::kBiologique;
+                                                                             : filiation::kBiologique;
 }
 
 std::string_view eventTypeOf(const PersonEvent& event) {

@@ -33,12 +33,11 @@
 
 #include <array>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace geno::doc {
 
@@ -84,8 +83,8 @@ inline constexpr std::string_view kFausseCouche = "fausse-couche";
 inline constexpr std::string_view kIvg = "ivg";
 inline constexpr std::string_view kMortNe = "mort-ne";
 }  // namespace life_symbol
-inline constexpr std::array<std::string_view, 5> kLifeSymbols = {"", life_symbol::kGrossesse, life_symbol::kFausseCouche,
-                                                                 life_symbol::kIvg, life_symbol::kMortNe};
+inline constexpr std::array<std::string_view, 5> kLifeSymbols = {
+    "", life_symbol::kGrossesse, life_symbol::kFausseCouche, life_symbol::kIvg, life_symbol::kMortNe};
 
 // Clinical conditions, in their canonical order.
 namespace condition {
@@ -110,7 +109,7 @@ inline constexpr std::string_view kViolence = "violence";
 inline constexpr std::string_view kAutre = "autre";
 }  // namespace event_type
 inline constexpr std::array<std::string_view, 9> kEventTypes = {
-    event_type::kDeuil,   event_type::kSante,   event_type::kPsy,      event_type::kMigration, event_type::kTravail,
+    event_type::kDeuil,     event_type::kSante,   event_type::kPsy,      event_type::kMigration, event_type::kTravail,
     event_type::kScolarite, event_type::kJustice, event_type::kViolence, event_type::kAutre};
 
 // Structural types, in the order the link inspector offers them.
@@ -127,8 +126,8 @@ inline constexpr std::string_view kJumeauxMono = "jumeaux-mono";
 inline constexpr std::string_view kNormal = "normal";
 }  // namespace structural
 inline constexpr std::array<std::string_view, 10> kStructuralTypes = {
-    structural::kMariage, structural::kUnionLibre, structural::kFiancailles, structural::kSeparation,
-    structural::kDivorce, structural::kFiliation,  structural::kGermain,     structural::kJumeaux,
+    structural::kMariage,     structural::kUnionLibre, structural::kFiancailles, structural::kSeparation,
+    structural::kDivorce,     structural::kFiliation,  structural::kGermain,     structural::kJumeaux,
     structural::kJumeauxMono, structural::kNormal};
 
 // Relationship qualities: ten qualities, then the four abuse qualities.
@@ -149,8 +148,10 @@ inline constexpr std::string_view kViolenceSexuelle = "violence-sexuelle";
 inline constexpr std::string_view kNegligence = "negligence";
 }  // namespace quality
 inline constexpr std::array<std::string_view, 10> kQualities = {
-    quality::kProche,     quality::kProcheConflictuelle,   quality::kFusionnelle,    quality::kFusionnelleConflictuelle,
-    quality::kDistante,   quality::kDistanteConflictuelle, quality::kConflictuelle,  quality::kRompue,
+    quality::kProche,        quality::kProcheConflictuelle,
+    quality::kFusionnelle,   quality::kFusionnelleConflictuelle,
+    quality::kDistante,      quality::kDistanteConflictuelle,
+    quality::kConflictuelle, quality::kRompue,
     quality::kRompueReparee, quality::kNormale};
 inline constexpr std::array<std::string_view, 4> kAbuseQualities = {
     quality::kViolencePhysique, quality::kViolencePsychologique, quality::kViolenceSexuelle, quality::kNegligence};

@@ -38,8 +38,8 @@ Normalised<std::vector<Edge>> normaliseEdges(const std::vector<Edge>& edges);
 
 // The edge fields the display derives from the whole document; never stored.
 inline constexpr std::array<std::string_view, 8> kDerivedEdgeFields = {
-    "consanguineous",  "consanguinityDegree", "incest",       "incestDegree",
-    "siblingStagger", "filiationStagger",     "marqueCouple", "deportParallele"};
+    "consanguineous", "consanguinityDegree", "incest",       "incestDegree",
+    "siblingStagger", "filiationStagger",    "marqueCouple", "deportParallele"};
 
 // The structural type and quality that a single relationship kind of an older
 // record stands for; "normal" / "normale" for any other value.

@@ -31,15 +31,15 @@ struct Family {
     const char* sides[] = {"union-left", "union-right"};
     const char* handles[] = {"right", "left"};
     for (std::size_t i = 0; i < partners.size(); ++i) {
-      edges.push_back(makeCoupleEdge("c-" + unionId + "-" + partners[i], partners[i], handles[i % 2], unionId,
-                                     sides[i % 2]));
+      edges.push_back(
+          makeCoupleEdge("c-" + unionId + "-" + partners[i], partners[i], handles[i % 2], unionId, sides[i % 2]));
     }
     return *this;
   }
   Family& child(const std::string& sourceId, const std::string& childId) {
     const bool fromUnion = sourceId.rfind("u", 0) == 0;
-    edges.push_back(makeFiliationEdge("f-" + sourceId + "-" + childId, sourceId,
-                                      fromUnion ? "union-children" : "bottom", childId));
+    edges.push_back(
+        makeFiliationEdge("f-" + sourceId + "-" + childId, sourceId, fromUnion ? "union-children" : "bottom", childId));
     return *this;
   }
   Family& link(const std::string& id, const std::string& a, const std::string& b, const std::string& structuralType,

@@ -82,13 +82,19 @@ TEST(PruneOrphanUnions, RemovesEmptyUnionsOnce) {
   } cases[] = {
       {"one partner, no child", Family().person("a").couple("u", {"a"}), {"a"}, {}},
       {"no partner, no child", Family().person("a").couple("u", {}), {"a"}, {}},
-      {"one partner, a child", Family().person("a").person("c").couple("u", {"a"}).child("u", "c"),
-       {"a", "c", "u"}, {"c-u-a", "f-u-c"}},
-      {"two partners, no child", Family().person("a").person("b").couple("u", {"a", "b"}),
-       {"a", "b", "u"}, {"c-u-a", "c-u-b"}},
+      {"one partner, a child",
+       Family().person("a").person("c").couple("u", {"a"}).child("u", "c"),
+       {"a", "c", "u"},
+       {"c-u-a", "f-u-c"}},
+      {"two partners, no child",
+       Family().person("a").person("b").couple("u", {"a", "b"}),
+       {"a", "b", "u"},
+       {"c-u-a", "c-u-b"}},
       // u2 only has a child through the orphan u1; it waits for the next run.
-      {"one pass only", Family().person("a").person("b").couple("u2", {"a"}).couple("u1", {"b"}).child("u2", "u1"),
-       {"a", "b", "u2"}, {"c-u2-a"}},
+      {"one pass only",
+       Family().person("a").person("b").couple("u2", {"a"}).couple("u1", {"b"}).child("u2", "u1"),
+       {"a", "b", "u2"},
+       {"c-u2-a"}},
   };
   for (const auto& c : cases) {
     const PrunedLists pruned = pruneOrphanUnions(c.family.nodes, c.family.edges);
@@ -101,21 +107,21 @@ TEST(PruneOrphanUnions, RemovesEmptyUnionsOnce) {
 TEST(ReconcileCoupleData, KeepsTheRightValueUnlessItIsTheDefault) {
   Family f;
   f.person("a").person("b").couple("u", {"a", "b"}).person("c").person("d").couple("v", {"c", "d"});
-  Edge& left = f.edges[0];   // a, union-left
-  Edge& right = f.edges[1];  // b, union-right
+  Edge& left = f.edges[0];               // a, union-left
+  Edge& right = f.edges[1];              // b, union-right
   left.data.structuralType = "divorce";  // right: "mariage", the default
   left.data.dateUnion = "1980";
   right.data.dateUnion = "1981";
-  left.data.consanguinity = "force";    // right: missing, reads as "auto"
-  right.data.eventLabel = "m 80";       // left: empty
+  left.data.consanguinity = "force";  // right: missing, reads as "auto"
+  right.data.eventLabel = "m 80";     // left: empty
 
   const CoupleReconciliation r = reconcileCoupleData(f.edges);
   ASSERT_EQ(r.differences.size(), 4u);
   const struct {
     const char* field;
     const char* retained;
-  } expected[] = {{"structuralType", "divorce"}, {"consanguinity", "force"}, {"eventLabel", "m 80"},
-                  {"dateUnion", "1981"}};
+  } expected[] = {
+      {"structuralType", "divorce"}, {"consanguinity", "force"}, {"eventLabel", "m 80"}, {"dateUnion", "1981"}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(r.differences[i].field, expected[i].field);
     EXPECT_EQ(r.differences[i].retained, expected[i].retained);

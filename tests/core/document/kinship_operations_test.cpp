@@ -92,8 +92,10 @@ TEST(KinshipOperations, EveryRefusalCarriesItsCatalogueKey) {
       {"half-sibling, no origin", add("demi-frere", "lone"), "relation.err.aucunParent", {}},
       {"half-sibling, dangling origin", add("demi-soeur", "dc"), "relation.err.sourceFiliation", {}},
       {"half-sibling, union without partner", add("demi-soeur", "oc"), "relation.err.aucunParent", {}},
-      {"half-sibling, stranger as shared parent", add("demi-frere", "c", {.sharedParentId = "x"}),
-       "relation.err.parentPartage", {}},
+      {"half-sibling, stranger as shared parent",
+       add("demi-frere", "c", {.sharedParentId = "x"}),
+       "relation.err.parentPartage",
+       {}},
       {"child, no such union", add("enfant", "f", {.unionId = "ghost"}), "relation.err.unionIntrouvable", {}},
       {"child, a person as union", add("enfant", "f", {.unionId = "m"}), "relation.err.unionIntrouvable", {}},
       {"child, someone else's union", add("enfant", "x", {.unionId = "u"}), "relation.err.unionEtrangere", {}},
@@ -128,7 +130,7 @@ TEST(KinshipOperations, EveryRefusalCarriesItsCatalogueKey) {
   EXPECT_FALSE(relativeGuard("frere", "lone", f.nodes, f.edges).blocked);
   EXPECT_FALSE(transversalLinkGuard("x", "c", f.edges, "normal", "distante"));
   EXPECT_FALSE(transversalLinkGuard("f", "m", f.edges, "normal", "conflictuelle"));  // partners may be linked
-  EXPECT_FALSE(coupleGuard("c", "m", f.edges));  // consanguinity is no obstacle
+  EXPECT_FALSE(coupleGuard("c", "m", f.edges));                                      // consanguinity is no obstacle
   EXPECT_EQ(Refusal({"relation.err.typeInconnu", {{"type", "oncle"}}}).text(), "Type de relation inconnu : oncle");
 }
 
@@ -175,10 +177,9 @@ TEST(KinshipOperations, IdsAreDrawnInCreationOrder) {
   h.edges.back().data.filiationKind = "adoption";
   auto second = addRelative("mere", "k", {}, h.nodes, h.edges, IdCounter{3});
   ASSERT_TRUE(second);
-  EXPECT_EQ(shapes(second->newEdges),
-            (std::vector<std::string>{"edge-5: s.right -> union-4.union-left mariage",
-                                      "edge-6: node-3.left -> union-4.union-right mariage",
-                                      "edge-7: union-4.union-children -> k.top filiation"}));
+  EXPECT_EQ(shapes(second->newEdges), (std::vector<std::string>{"edge-5: s.right -> union-4.union-left mariage",
+                                                                "edge-6: node-3.left -> union-4.union-right mariage",
+                                                                "edge-7: union-4.union-children -> k.top filiation"}));
   EXPECT_EQ(second->newEdges[2].data.filiationKind, "adoption");
   EXPECT_EQ(second->removedEdgeIds, (std::vector<std::string>{"f-s-k"}));
 
@@ -193,20 +194,23 @@ TEST(KinshipOperations, IdsAreDrawnInCreationOrder) {
   auto child = addRelative("enfant", "f", {.unionId = "nouvelle-union"}, k.nodes, k.edges, couple->counter);
   ASSERT_TRUE(child);
   EXPECT_EQ(idsOf(child->newNodes), (std::vector<std::string>{"union-24", "node-23"}));
-  EXPECT_EQ(shapes(child->newEdges), (std::vector<std::string>{"edge-25: f.right -> union-24.union-left mariage",
-                                                               "edge-26: union-24.union-children -> node-23.top filiation"}));
+  EXPECT_EQ(shapes(child->newEdges),
+            (std::vector<std::string>{"edge-25: f.right -> union-24.union-left mariage",
+                                      "edge-26: union-24.union-children -> node-23.top filiation"}));
 
   // A half-sister on her mother's side.
   auto half = addRelative("demi-soeur", "c", {.sharedParentId = "m"}, k.nodes, k.edges, IdCounter{30});
   ASSERT_TRUE(half);
-  EXPECT_EQ(shapes(half->newEdges), (std::vector<std::string>{"edge-32: m.right -> union-31.union-left mariage",
-                                                              "edge-33: union-31.union-children -> node-30.top filiation"}));
+  EXPECT_EQ(shapes(half->newEdges),
+            (std::vector<std::string>{"edge-32: m.right -> union-31.union-left mariage",
+                                      "edge-33: union-31.union-children -> node-30.top filiation"}));
 
   // Attaching to a parent with two unions and no choice: a union of its own.
   auto attached = attachChild("f", "lone", std::nullopt, k.nodes, k.edges, IdCounter{40});
   ASSERT_TRUE(attached);
-  EXPECT_EQ(shapes(attached->newEdges), (std::vector<std::string>{"edge-41: f.right -> union-40.union-left mariage",
-                                                                  "edge-42: union-40.union-children -> lone.top filiation"}));
+  EXPECT_EQ(shapes(attached->newEdges),
+            (std::vector<std::string>{"edge-41: f.right -> union-40.union-left mariage",
+                                      "edge-42: union-40.union-children -> lone.top filiation"}));
   EXPECT_FALSE(attached->newPersonId);
 }
 

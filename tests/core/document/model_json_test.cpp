@@ -1,9 +1,9 @@
+#include "core/document/model_json.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
-
-#include "core/document/model_json.h"
 
 namespace geno::doc {
 namespace {

@@ -59,8 +59,7 @@ TEST(NormaliseEdge, ConvertsTheSingleKindOfOlderRecords) {
     const char* structural;
     const char* quality;
   } cases[] = {
-      {R"({"relationType": "fusionnelle-conflictuelle", "eventLabel": "m 87"})", "normal",
-       "fusionnelle-conflictuelle"},
+      {R"({"relationType": "fusionnelle-conflictuelle", "eventLabel": "m 87"})", "normal", "fusionnelle-conflictuelle"},
       {R"({"relationType": "divorce"})", "divorce", "normale"},
       {R"({"relationType": "proche", "structuralType": ""})", "normal", "proche"},
       {R"({"relationType": "toString"})", "normal", "normale"},
