@@ -1,0 +1,260 @@
+#include "core/notation/person_symbol.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/base/whitespace.h"
+#include "core/document/dates.h"
+#include "core/document/graph.h"
+#include "core/i18n/messages.h"
+#include "core/notation/line_style.h"
+
+namespace geno::notation {
+namespace {
+
+constexpr std::string_view kSoftInk = "#6b7280";
+constexpr double kBadgeSize = 13;
+constexpr double kBadgeGap = 3;
+
+Stroke inkStroke(double width = kSymbolStroke) { return stroke(std::string(colour::kInk), width); }
+
+Path filled(Path shape) {
+  shape.stroke = inkStroke();
+  shape.fill = std::string(colour::kWhite);
+  return shape;
+}
+
+Path outlined(Path shape) {
+  shape.stroke = inkStroke();
+  shape.fill.reset();
+  return shape;
+}
+
+std::vector<Element> deathCross(std::string_view gender) {
+  const double t = gender == doc::gender::kHomme ? 5 : 9;
+  return {element(line({t, t}, {60 - t, 60 - t}, inkStroke())),
+          element(line({60 - t, t}, {t, 60 - t}, inkStroke()))};
+}
+
+std::vector<Element> lifeSymbolElements(std::string_view symbol, const doc::Identity& identity) {
+  std::vector<Element> out;
+  if (symbol == doc::life_symbol::kGrossesse) {
+    out.push_back(element(filled(polygon({{30, 12}, {48, 46}, {12, 46}}, {}, {}))));
+  } else if (symbol == doc::life_symbol::kFausseCouche) {
+    out.push_back(element(Circle{{30, 30}, 7, inkStroke(), std::string(colour::kInk)}));
+  } else if (symbol == doc::life_symbol::kIvg) {
+    out.push_back(element(line({20, 20}, {40, 40}, inkStroke(3))));
+    out.push_back(element(line({40, 20}, {20, 40}, inkStroke(3))));
+  } else {
+    // Stillbirth, and any other value: the reduced symbol with its cross.
+    const std::string& gender = doc::textOf(identity.gender);
+    Group reduced;
+    reduced.translate = {30 * 0.38, 30 * 0.38};
+    reduced.scale = 0.62;
+    reduced.children.push_back(element(filled(genderShape(gender, kMainInset))));
+    for (Element& e : deathCross(gender)) reduced.children.push_back(std::move(e));
+    out.push_back(element(std::move(reduced)));
+  }
+  return out;
+}
+
+}  // namespace
+
+Path genderShape(std::string_view gender, double inset) {
+  const double far = 60 - inset;
+  const double r = 30 - inset;
+  if (gender == doc::gender::kHomme) return polygon({{inset, inset}, {far, inset}, {far, far}, {inset, far}}, {}, {});
+  if (gender == doc::gender::kFemme) {
+    Path circle;
+    circle.steps = {moveTo({far, 30}), arcAbout({30, 30}, r, 0, 180), arcAbout({30, 30}, r, 180, 180)};
+    circle.closed = true;
+    return circle;
+  }
+  if (gender == doc::gender::kNonBinaire) {
+    Path dome;
+    dome.steps = {moveTo({inset, 30}), arcAbout({30, 30}, r, 180, -180), lineTo({far, far}), lineTo({inset, far})};
+    dome.closed = true;
+    return dome;
+  }
+  return polygon({{30, inset}, {far, 30}, {30, far}, {inset, 30}}, {}, {});
+}
+
+std::optional<Path> birthGenderShape(std::string_view genderHistory) {
+  if (genderHistory == doc::gender_history::kAssigneeFemme) return genderShape(doc::gender::kFemme, kBirthGenderInset);
+  if (genderHistory == doc::gender_history::kAssigneHomme) return genderShape(doc::gender::kHomme, kBirthGenderInset);
+  return std::nullopt;
+}
+
+std::vector<Element> symbolElements(const doc::Node& person) {
+  const doc::Identity& identity = doc::identityOf(person);
+  if (doc::hasLifeSymbol(identity)) return lifeSymbolElements(doc::textOf(identity.lifeSymbol), identity);
+
+  const std::string& gender = doc::textOf(identity.gender);
+  std::vector<Element> out;
+  if (doc::isPatient(person)) out.push_back(element(outlined(genderShape(gender, kPatientInset))));
+  out.push_back(element(filled(genderShape(gender, kMainInset))));
+
+  const std::vector<std::string> clinical =
+      identity.clinical ? doc::canonicalClinical(*identity.clinical) : std::vector<std::string>{};
+  if (!clinical.empty()) {
+    Group fills;
+    fills.clipId = "clin-" + person.id;
+    fills.clipShape = genderShape(gender, kMainInset);
+    for (const std::string& key : clinical) {
+      if (key == doc::condition::kAddiction) {
+        fills.children.push_back(element(Rect{0, 30, 60, 30, 0, {}, "#b45309", 0.5}));
+      } else if (key == doc::condition::kIllnessPhysical) {
+        fills.children.push_back(element(Rect{30, 0, 30, 60, 0, {}, "#dc2626", 0.5}));
+      } else if (key == doc::condition::kIllnessMental) {
+        fills.children.push_back(element(Rect{0, 0, 30, 60, 0, {}, "#6d28d9", 0.5}));
+      } else if (key == doc::condition::kRecovery) {
+        Path triangle = polygon({{30, 38}, {21, 51}, {39, 51}}, {}, "#047857");
+        triangle.fillOpacity = 0.92;
+        fills.children.push_back(element(std::move(triangle)));
+      }
+    }
+    out.push_back(element(std::move(fills)));
+  }
+  if (auto inner = birthGenderShape(doc::textOf(identity.genderHistory))) out.push_back(element(outlined(*inner)));
+  if (doc::countsAsDeceased(identity)) {
+    for (Element& e : deathCross(gender)) out.push_back(std::move(e));
+  }
+  return out;
+}
+
+NameText nameText(const doc::Identity& identity) {
+  NameText out;
+  out.prenom = std::string(trimWhiteSpace(doc::textOf(identity.firstName)));
+  out.nom = std::string(trimWhiteSpace(doc::textOf(identity.lastName)));
+  out.texte = std::string(trimWhiteSpace(doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName)));
+  if (out.texte.empty() && !doc::isPerinatalLoss(doc::textOf(identity.lifeSymbol))) {
+    out.texte = i18n::translate("notation.sansNom");
+    out.absent = true;
+  }
+  return out;
+}
+
+const std::vector<EventCategory>& eventCategories() {
+  static const std::vector<EventCategory> table = {
+      {doc::event_type::kDeuil, "#182737"},     {doc::event_type::kSante, "#dc2626"},
+      {doc::event_type::kPsy, "#6d28d9"},       {doc::event_type::kMigration, "#0369a1"},
+      {doc::event_type::kTravail, "#b45309"},   {doc::event_type::kScolarite, "#0891b2"},
+      {doc::event_type::kJustice, "#4b5563"},   {doc::event_type::kViolence, "#991b1b"},
+      {doc::event_type::kAutre, "#64748b"},
+  };
+  return table;
+}
+
+std::string_view eventColour(std::string_view category) {
+  for (const EventCategory& c : eventCategories()) {
+    if (c.key == category) return c.colour;
+  }
+  return eventCategories().back().colour;
+}
+
+std::vector<EventSummaryEntry> eventsSummary(const doc::PersonMetadata& metadata) {
+  std::vector<EventSummaryEntry> out;
+  if (!metadata.timeline) return out;
+  for (const EventCategory& category : eventCategories()) {
+    EventSummaryEntry entry{category.key, 0, {}};
+    for (const doc::PersonEvent& event : *metadata.timeline) {
+      if (doc::eventTypeOf(event) != category.key) continue;
+      ++entry.count;
+      const std::string& date = doc::textOf(event.date);
+      if (date.size() >= 4 && std::all_of(date.begin(), date.begin() + 4, [](char c) { return c >= '0' && c <= '9'; }))
+        entry.years.push_back(date.substr(0, 4));
+    }
+    std::sort(entry.years.begin(), entry.years.end());
+    if (entry.count > 0) out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+std::string eventTooltip(const EventSummaryEntry& entry) {
+  std::vector<std::string> distinct = entry.years;
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::string years;
+  for (const std::string& y : distinct) years += (years.empty() ? "" : ", ") + y;
+  const std::string category(entry.category);
+  return i18n::translate("notation.evt.infobulle",
+                         {{"libelle", i18n::translate("notation.evt." + category)},
+                          {"compte", entry.count > 1 ? i18n::translate("notation.evt.compte", {{"n", entry.count}}) : ""},
+                          {"annees", years.empty() ? "" : i18n::translate("notation.evt.annees", {{"annees", years}})}});
+}
+
+std::vector<Element> eventBadge(Point at, std::string_view category) {
+  Text letter;
+  letter.at = {at.x + kBadgeSize / 2, at.y + kBadgeSize - 3.5};
+  letter.text = i18n::translate("notation.evt." + std::string(category) + ".lettre");
+  letter.size = 9;
+  letter.weight = 700;
+  letter.anchor = Anchor::Middle;
+  letter.fill = std::string(colour::kWhite);
+  return {element(Rect{at.x, at.y, kBadgeSize, kBadgeSize, 3.5, {}, std::string(eventColour(category)), 1}),
+          element(std::move(letter))};
+}
+
+Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options) {
+  const doc::Identity& identity = doc::identityOf(person);
+  Group group;
+  group.translate = {person.position.x, person.position.y};
+  group.children = symbolElements(person);
+
+  const doc::StackedDateLabels dates = doc::stackedDateLabels(
+      doc::textOf(identity.birthDate), doc::textOf(identity.deathDate), doc::countsAsDeceased(identity));
+  const auto dateText = [](Point at, const std::string& text, Anchor anchor) {
+    Text t;
+    t.at = at;
+    t.text = text;
+    t.size = 10;
+    t.weight = 600;
+    t.anchor = anchor;
+    t.fill = std::string(kSoftInk);
+    return t;
+  };
+  if (!dates.naissance.empty()) group.children.push_back(element(dateText({0, dates.empile ? -16.0 : -4.0}, dates.naissance, Anchor::Start)));
+  if (!dates.deces.empty()) group.children.push_back(element(dateText({60, -4}, dates.deces, Anchor::End)));
+
+  if (!doc::hasLifeSymbol(identity)) {
+    const std::optional<std::string> age = doc::displayedAge(
+        doc::textOf(identity.birthDate), doc::textOf(identity.deathDate), doc::textOf(identity.manualAge));
+    if (age) {
+      Text t;
+      t.at = {30, 34};
+      t.text = *age;
+      t.size = 12;
+      t.weight = 700;
+      t.anchor = Anchor::Middle;
+      t.fill = std::string(colour::kInk);
+      t.haloWidth = 3;
+      group.children.push_back(element(std::move(t)));
+    }
+  }
+
+  const NameText name = nameText(identity);
+  if (!name.texte.empty()) {
+    Text t;
+    t.at = {30, 74};
+    t.text = name.texte;
+    t.size = 11;
+    t.weight = name.absent ? 400 : 600;
+    t.italic = name.absent;
+    t.anchor = Anchor::Middle;
+    t.fill = std::string(name.absent ? kSoftInk : colour::kInk);
+    if (estimatedTextWidth(name.texte, 11) > kNameWidth) t.compressTo = kNameWidth;
+    group.children.push_back(element(std::move(t)));
+  }
+
+  if (options.evenements) {
+    const std::vector<EventSummaryEntry> summary = eventsSummary(doc::metadataOf(person));
+    const double count = static_cast<double>(summary.size());
+    double x = 30 - (count * kBadgeSize + (count - 1) * kBadgeGap) / 2;
+    for (const EventSummaryEntry& entry : summary) {
+      for (Element& e : eventBadge({x, 81}, entry.category)) group.children.push_back(std::move(e));
+      x += kBadgeSize + kBadgeGap;
+    }
+  }
+  return group;
+}
+
+}  // namespace geno::notation

@@ -1,0 +1,68 @@
+#pragma once
+
+// A person drawn as the genogram notation draws it: the 60 × 60 symbol (shape
+// of the gender, patient ring, gender assigned at birth, clinical fills, death
+// cross, perinatal symbols), the dates above it, the age inside, the name
+// below, and the event badges under the name.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/document/model.h"
+#include "core/notation/drawing.h"
+
+namespace geno::notation {
+
+inline constexpr double kSymbolSize = 60;
+inline constexpr double kSymbolStroke = 2.5;
+inline constexpr double kMainInset = 5;
+inline constexpr double kPatientInset = 2;
+inline constexpr double kBirthGenderInset = 17;
+inline constexpr double kNameWidth = 108;
+
+// The gender's shape at an inset, in the 60 × 60 box: square, circle, dome
+// ("non-binaire") or diamond (any other value).
+Path genderShape(std::string_view gender, double inset);
+// The inner shape of the gender assigned at birth; nothing for other values.
+std::optional<Path> birthGenderShape(std::string_view genderHistory);
+
+// The symbol proper, in box coordinates; `nodeId` names the clip of the fills.
+std::vector<Element> symbolElements(const doc::Node& person);
+
+struct NameText {
+  std::string texte;
+  bool absent = false;  // "Sans nom" stands in
+  std::string prenom;
+  std::string nom;
+};
+// Empty text for a perinatal loss without a name.
+NameText nameText(const doc::Identity& identity);
+
+struct EventCategory {
+  std::string_view key;
+  std::string_view colour;
+};
+// The nine categories in badge order.
+const std::vector<EventCategory>& eventCategories();
+std::string_view eventColour(std::string_view category);
+
+struct EventSummaryEntry {
+  std::string_view category;
+  int count = 0;
+  std::vector<std::string> years;  // sorted, duplicates kept
+};
+std::vector<EventSummaryEntry> eventsSummary(const doc::PersonMetadata& metadata);
+std::string eventTooltip(const EventSummaryEntry& entry);
+
+// One rounded badge with its white letter, its top-left corner at `at`.
+std::vector<Element> eventBadge(Point at, std::string_view category);
+
+struct PersonDrawingOptions {
+  bool evenements = false;
+};
+
+// The whole person of the standalone drawing, translated to its position.
+Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options);
+
+}  // namespace geno::notation

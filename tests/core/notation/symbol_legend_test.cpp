@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include "core/document/graph.h"
+#include "core/document/model_json.h"
+#include "core/i18n/messages.h"
+#include "core/notation/legend.h"
+#include "core/notation/person_symbol.h"
+#include "core/notation/svg_writer.h"
+
+namespace geno::notation {
+namespace {
+
+doc::Node person(const std::string& json) {
+  return *doc::nodeFromJson(doc::Json::parse(
+      R"({"id":"p","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":)" + json + "}}"));
+}
+
+std::vector<doc::Edge> edges(const std::string& json) { return *doc::edgesFromJson(doc::Json::parse(json)); }
+
+// The texts of a person drawing, in order.
+std::vector<std::string> texts(const Group& group) {
+  std::vector<std::string> out;
+  for (const Element& e : group.children) {
+    if (const Text* t = std::get_if<Text>(&e.shape)) out.push_back(t->text);
+  }
+  return out;
+}
+
+TEST(PersonSymbol, ShapesOfTheGenders) {
+  EXPECT_EQ(svgElements({element(genderShape("homme", 5))}), R"(<polygon points="5,5 55,5 55,55 5,55" fill="none" stroke="none"/>)");
+  EXPECT_EQ(svgElements({element(genderShape("", 5))}), R"(<polygon points="30,5 55,30 30,55 5,30" fill="none" stroke="none"/>)");
+  EXPECT_EQ(svgElements({element(genderShape("non-binaire", 5))}),
+            R"(<path d="M 5 30 A 25 25 0 0 1 55 30 L 55 55 L 5 55 Z" fill="none" stroke="none"/>)");
+  EXPECT_EQ(svgElements({element(genderShape("femme", 17))}),
+            R"(<path d="M 43 30 A 13 13 0 0 0 17 30 A 13 13 0 0 0 43 30 Z" fill="none" stroke="none"/>)");
+}
+
+TEST(PersonSymbol, WhatIsDrawnForOnePerson) {
+  i18n::setLanguage("fr");
+  struct Case {
+    std::string metadata;
+    std::vector<std::string> texts;
+    std::string contains;  // in the symbol's markup
+  };
+  const Case cases[] = {
+      // A stillbirth marked deceased: the reduced symbol and its cross, no death label.
+      {R"({"identity":{"firstName":"Léa","lifeSymbol":"mort-ne","isDeceased":true,"deathDate":"2001","gender":"femme"}})",
+       {"Léa"}, R"x(transform="translate(11.4 11.4) scale(0.62)")x"},
+      // No name: nothing for an abortion, "Sans nom" otherwise.
+      {R"({"identity":{"lifeSymbol":"ivg"}})", {}, R"(stroke-width="3")"},
+      {R"({"identity":{"gender":"homme"}})", {"Sans nom"}, "points=\"5,5 55,5"},
+      // Approximate birth and exact death: both labels, the birth raised; the age in between.
+      {R"({"identity":{"firstName":"Jean","birthDate":"vers 1950","deathDate":"2010","isDeceased":true}})",
+       {"~1950", "2010", "~60", "Jean"}, R"(<text x="0" y="-16")"},
+      // Clinical fills clipped to the symbol, under the node's own clip id.
+      {R"({"identity":{"gender":"femme","clinical":["recovery","addiction"]},"isPatient":true})",
+       {"Sans nom"}, R"(<clipPath id="clin-p">)"},
+  };
+  for (const Case& c : cases) {
+    const Group drawn = personDrawing(person(c.metadata), {});
+    EXPECT_EQ(texts(drawn), c.texts) << c.metadata;
+    EXPECT_NE(svgElements({element(drawn)}).find(c.contains), std::string::npos) << svgElements({element(drawn)});
+  }
+}
+
+TEST(PersonSymbol, LongNamesAreCompressedNotWrapped) {
+  const Group longName = personDrawing(person(R"({"identity":{"firstName":"Marie-Charlotte","lastName":"Dupont"}})"), {});
+  const Group shortName = personDrawing(person(R"({"identity":{"firstName":"Anne","lastName":"Roy"}})"), {});
+  const auto nameOf = [](const Group& g) { return std::get<Text>(g.children.back().shape); };
+  EXPECT_EQ(nameOf(longName).text, "Marie-Charlotte Dupont");
+  EXPECT_EQ(nameOf(longName).compressTo, 108);
+  EXPECT_EQ(nameOf(shortName).compressTo, 0);
+}
+
+TEST(PersonSymbol, EventBadgesAndTooltips) {
+  i18n::setLanguage("fr");
+  const doc::Node p = person(
+      R"({"identity":{},"timeline":[{"date":"1990","type":"deuil"},{"date":"1985-03","type":"deuil"},{"type":"xyz"}]})");
+  const std::vector<EventSummaryEntry> summary = eventsSummary(doc::metadataOf(p));
+  ASSERT_EQ(summary.size(), 2u);
+  EXPECT_EQ(summary[0].category, "deuil");
+  EXPECT_EQ(summary[1].category, "autre");
+  EXPECT_EQ(eventTooltip(summary[0]), "Deuil, perte d’un proche (2) — 1985, 1990");
+
+  const std::vector<std::string> badges = texts(personDrawing(p, {.evenements = true}));
+  EXPECT_EQ(badges, (std::vector<std::string>{"Sans nom", "D", "A"}));
+  i18n::setLanguage("en");
+  EXPECT_EQ(texts(personDrawing(p, {.evenements = true}))[1], "B");
+  i18n::setLanguage("fr");
+}
+
+TEST(Legend, UsedEntries) {
+  struct Case {
+    std::string node;
+    std::string edges;
+    bool events;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {R"({"identity":{"gender":"femme"},"isPatient":true})", "[]", false, {"femme", "patient"}},
+      {R"({"identity":{"gender":"homme","lifeSymbol":"mort-ne","isDeceased":true}})", "[]", false, {"mort-ne"}},
+      {R"({"identity":{"gender":"?","clinical":["addiction"],"genderHistory":"assigne-homme"},"household":"Roy"})",
+       "[]", false, {"addiction", "foyer", "historique-genre", "indetermine"}},
+      {R"({"identity":{"gender":"homme"},"timeline":[{"type":"sante"}]})", "[]", false, {"homme"}},
+      {R"({"identity":{"gender":"homme"},"timeline":[{"type":"sante"}]})", "[]", true, {"evt:sante", "homme"}},
+      {R"({"identity":{"gender":"homme"}})",
+       R"([{"id":"e","source":"p","target":"u","targetHandle":"union-right","data":{"structuralType":"divorce"}},
+           {"id":"f","source":"u","target":"p","data":{"structuralType":"filiation","filiationKind":"adoption"}},
+           {"id":"g","source":"u","target":"p","data":{"structuralType":"filiation","filiationKind":"biologique"}},
+           {"id":"h","source":"p","target":"q","data":{"structuralType":"mariage","emotionalType":"proche"}},
+           {"id":"i","source":"p","target":"q","data":{"emotionalType":"negligence","incest":true}}])",
+       false, {"adoption", "divorce", "homme", "inceste", "negligence", "union-filiation"}},
+  };
+  for (const Case& c : cases) {
+    const std::set<std::string> used = usedLegendKeys({person(c.node)}, edges(c.edges), c.events);
+    EXPECT_EQ(std::vector<std::string>(used.begin(), used.end()), c.keys) << c.node << c.edges;
+  }
+}
+
+TEST(Legend, TableTextsAndBlockLayout) {
+  ASSERT_EQ(legendTable().size(), 49u);
+  EXPECT_EQ(legendTable()[15].key, "evt:deuil");
+  EXPECT_EQ(legendTable().back().width, 46);
+  i18n::setLanguage("fr");
+  EXPECT_EQ(legendEntryText(legendTable()[0]), "Homme");
+  EXPECT_EQ(legendEntryText(legendTable()[12]), "Maladie physique");
+  EXPECT_EQ(legendEntryText(legendTable()[16]), "Événement — Santé, hospitalisation");
+  i18n::setLanguage("en");
+  EXPECT_EQ(legendEntryText(legendTable()[5]), "Patient (index person)");
+  i18n::setLanguage("fr");
+
+  // Seven entries in 600 units: two columns of four rows.
+  const doc::Node seven = person(
+      R"({"identity":{"gender":"homme","isDeceased":true,"genderHistory":"assignee-femme","clinical":["addiction","recovery"]},"isPatient":true,"household":"A"})");
+  const LegendBlock block = legendBlock({seven}, {}, 600, false);
+  EXPECT_EQ(block.columns, 2);
+  EXPECT_EQ(block.rows, 4);
+  EXPECT_EQ(block.height, 146);
+  const Group& last = std::get<Group>(block.elements.back().shape);
+  EXPECT_EQ(last.translate, (Point{0, 26 + 3 * 30}));
+  EXPECT_EQ(legendBlock({}, {}, 600, false).height, 0);
+
+  const std::string markup = legendEntryMarkup(legendTable()[45]);
+  EXPECT_NE(markup.find(R"(<marker id="lg-vps")"), std::string::npos);
+  EXPECT_NE(markup.find(R"x(marker-end="url(#lg-vps)")x"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace geno::notation
