@@ -1,0 +1,602 @@
+#include "core/layout/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+namespace geno::layout {
+
+namespace {
+
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHalfPerson = 30;
+constexpr double kHalfUnion = 12;
+constexpr double kUnderUnion = kHalfUnion - kHalfPerson;  // a person's x centred under a union's x
+constexpr double kBesideUnion = kHalfPerson - kHalfUnion;  // a union's x centred on a person's x
+constexpr double kSingleChildSnap = 24;
+constexpr double kPinnedClearance = 20;
+constexpr double kPinnedRowTolerance = 60;
+constexpr int kPinnedPasses = 3;
+constexpr int kCompactionPasses = 2;
+constexpr int kUnionLevelBumps = 8;
+constexpr double kStrayStep = 130;
+
+bool has(double x) { return !std::isnan(x); }
+
+class Placer {
+ public:
+  Placer(const std::vector<doc::Node>& nodes, const Structure& s, const RowOrder& order)
+      : nodes_(nodes), s_(s), order_(order), x_(nodes.size(), kNone) {}
+
+  std::vector<doc::Position> run() {
+    placeRows();
+    const int p = s_.patient;
+    if (p >= 0 && has(x_[p])) shiftAll(-x_[p]);
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+      if (s_.mirror[i] && has(x_[i])) x_[i] = -x_[i];
+    }
+    compact();
+    straySiblings();
+    pinned();
+    spaceSortedRows();
+    if (p >= 0 && !s_.pinned[p] && has(x_[p]) && x_[p] != 0) {
+      const double shift = -x_[p];
+      for (std::size_t i = 0; i < x_.size(); ++i) {
+        if (!s_.pinned[i] && has(x_[i])) x_[i] += shift;
+      }
+    }
+    centreUnions();
+    snapSingleChildren();
+    avoidPinned();
+    return result();
+  }
+
+ private:
+  double spacing(int a, int b) const {
+    if (!s_.related(a, b)) return kUnrelatedSpacing;
+    return s_.isUnion[a] || s_.isUnion[b] ? kUnionSpacing : kPersonSpacing;
+  }
+
+  void shiftAll(double d) {
+    for (double& x : x_) {
+      if (has(x)) x += d;
+    }
+  }
+
+  // --- rows, in ascending generation --------------------------------------
+
+  void placeRows() {
+    for (const auto& [g, row] : order_) {
+      const std::size_t n = row.size();
+      std::vector<double> forced(n, kNone);
+      std::vector<char> grouped(n, 0);
+      // Sibling groups: the children of one placed source standing together.
+      std::map<int, std::vector<std::size_t>> bySource;
+      for (std::size_t i = 0; i < n; ++i) {
+        const int node = row[i];
+        if (s_.isUnion[node] || !s_.childOfUnion[node]) continue;
+        const int u = s_.parentUnionOfPerson[node];
+        if (u >= 0 && has(x_[u])) bySource[u].push_back(i);
+      }
+      for (const auto& [u, slots] : bySource) {
+        if (slots.back() - slots.front() + 1 != slots.size()) continue;
+        std::size_t present = 0;
+        for (int child : s_.childrenByUnion[u]) present += s_.generation[child] == g ? 1 : 0;
+        if (present != slots.size()) continue;
+        double sum = 0;
+        for (std::size_t k = 1; k < slots.size(); ++k) sum += spacing(row[slots[k - 1]], row[slots[k]]);
+        forced[slots.front()] = x_[u] + kUnderUnion - sum / 2;
+        for (std::size_t slot : slots) grouped[slot] = 1;
+      }
+      for (std::size_t i = 0; i < n; ++i) {
+        const int node = row[i];
+        double candidate = i > 0 ? x_[row[i - 1]] + spacing(row[i - 1], node) : kNone;
+        double bound = forced[i];
+        if (!grouped[i] && !s_.isUnion[node] && s_.childOfUnion[node]) {
+          const int u = s_.parentUnionOfPerson[node];
+          if (u >= 0) bound = x_[u];
+        }
+        if (has(candidate) && has(bound)) {
+          x_[node] = std::max(candidate, bound);
+        } else if (has(candidate)) {
+          x_[node] = candidate;
+        } else if (has(bound)) {
+          x_[node] = bound;
+        } else {
+          x_[node] = 0;
+        }
+      }
+      for (int node : row) {
+        if (!s_.isUnion[node]) continue;
+        const auto& partners = s_.parentsByUnion[node];
+        if (partners.empty()) continue;
+        double sum = 0;
+        bool all = true;
+        for (int partner : partners) {
+          all = all && has(x_[partner]);
+          sum += x_[partner];
+        }
+        if (all) x_[node] = sum / static_cast<double>(partners.size()) + kBesideUnion;
+      }
+      for (std::size_t i = 1; i < n; ++i) {
+        x_[row[i]] = std::max(x_[row[i]], x_[row[i - 1]] + spacing(row[i - 1], row[i]));
+      }
+    }
+  }
+
+  // --- compaction toward the patient --------------------------------------
+
+  void compact() {
+    const int p = s_.patient;
+    if (p < 0 || !has(x_[p])) return;
+    const double c = x_[p];
+    const int patientRoot = s_.rootOf[p];
+    // Rows in their left-to-right order at the start.
+    std::vector<std::vector<int>> rows;
+    std::vector<std::pair<int, int>> place(x_.size(), {-1, -1});  // node → (row, index)
+    for (const auto& [g, row] : order_) {
+      std::vector<int> sorted;
+      for (int node : row) {
+        if (has(x_[node])) sorted.push_back(node);
+      }
+      std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+      for (std::size_t i = 0; i < sorted.size(); ++i) place[sorted[i]] = {static_cast<int>(rows.size()), static_cast<int>(i)};
+      rows.push_back(std::move(sorted));
+    }
+    std::map<int, std::vector<int>> groups;
+    std::vector<char> pinnedRoot(x_.size(), 0);
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+      if (s_.pinned[i] && s_.rootOf[i] >= 0) pinnedRoot[s_.rootOf[i]] = 1;
+    }
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+      const int root = s_.rootOf[i];
+      if (!has(x_[i]) || root < 0 || root == patientRoot || pinnedRoot[root]) continue;
+      groups[root].push_back(static_cast<int>(i));
+    }
+    std::vector<int> group(x_.size(), -1);
+    for (const auto& [root, members] : groups) {
+      for (int m : members) group[m] = root;
+    }
+    for (int pass = 0; pass < kCompactionPasses; ++pass) {
+      std::vector<std::pair<double, int>> byDistance;
+      for (const auto& [root, members] : groups) {
+        double d = std::numeric_limits<double>::infinity();
+        for (int m : members) d = std::min(d, std::abs(x_[m] - c));
+        byDistance.emplace_back(d, root);
+      }
+      std::stable_sort(byDistance.begin(), byDistance.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [distance, root] : byDistance) {
+        const std::vector<int>& members = groups[root];
+        int nearest = members.front();
+        for (int m : members) {
+          if (std::abs(x_[m] - c) < std::abs(x_[nearest] - c)) nearest = m;
+        }
+        const double dir = c > x_[nearest] ? 1 : (c < x_[nearest] ? -1 : 0);
+        if (dir == 0) continue;
+        double gap = std::numeric_limits<double>::infinity();
+        for (int l : members) {
+          const auto [r, i] = place[l];
+          if (r < 0) continue;
+          for (int j : {i - 1, i + 1}) {
+            if (j < 0 || j >= static_cast<int>(rows[r].size())) continue;
+            const int o = rows[r][j];
+            if (group[o] == root) continue;
+            if ((x_[o] - x_[l]) * dir <= 0) continue;
+            const double need = s_.related(l, o) ? kPersonSpacing : kUnrelatedSpacing;
+            gap = std::min(gap, std::abs(x_[o] - x_[l]) - need);
+          }
+        }
+        if (std::isfinite(gap) && gap > 0) {
+          for (int m : members) x_[m] += dir * gap;
+        }
+      }
+    }
+  }
+
+  // --- stray siblings -----------------------------------------------------
+
+  void straySiblings() {
+    // Rows by generation, for the obstacles.
+    for (std::size_t u = 0; u < x_.size(); ++u) {
+      const std::vector<int>& children = s_.childrenByUnion[u];
+      if (children.empty() || !has(x_[u])) continue;
+      const int g = s_.generation[children.front()];
+      const auto rowIt = order_.find(g);
+      if (rowIt == order_.end()) continue;
+      const std::vector<int>& row = rowIt->second;
+      const double b = x_[u] + kUnderUnion;
+      std::vector<double> obstacles;
+      for (int node : row) {
+        if (s_.isUnion[node]) continue;
+        const int source = s_.parentUnionOfPerson[node];
+        if (source >= 0 && source != static_cast<int>(u) && has(x_[node])) obstacles.push_back(x_[node]);
+      }
+      for (int other : sourcesOfGeneration(g)) {
+        if (other != static_cast<int>(u) && has(x_[other])) obstacles.push_back(x_[other] + kUnderUnion);
+      }
+      const auto married = [&](int child) { return !s_.unionsByPerson[child].empty(); };
+      std::vector<int> inRow;
+      for (int child : children) {
+        if (s_.generation[child] == g && has(x_[child])) inRow.push_back(child);
+      }
+      if (std::none_of(children.begin(), children.end(), married)) {
+        if (inRow.empty()) continue;
+        double lo = b;
+        double hi = b;
+        for (int child : inRow) {
+          lo = std::min(lo, x_[child]);
+          hi = std::max(hi, x_[child]);
+        }
+        if (std::none_of(obstacles.begin(), obstacles.end(), [&](double o) { return lo < o && o < hi; })) continue;
+        std::vector<int> sorted = inRow;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int c) { return x_[a] < x_[c]; });
+        const double n = static_cast<double>(sorted.size());
+        const double first = b - (n - 1) * (kStrayStep / 2);
+        const double last = first + (n - 1) * kStrayStep;
+        bool blocked = false;
+        for (int node : row) {
+          if (std::find(sorted.begin(), sorted.end(), node) != sorted.end() || !has(x_[node])) continue;
+          const double at = s_.isUnion[node] ? x_[node] + kUnderUnion : x_[node];
+          if (first - kStrayStep < at && at < last + kStrayStep) {
+            blocked = true;
+            break;
+          }
+        }
+        if (blocked) continue;
+        for (std::size_t k = 0; k < sorted.size(); ++k) x_[sorted[k]] = first + static_cast<double>(k) * kStrayStep;
+        continue;
+      }
+      if (children.size() < 2 || std::all_of(children.begin(), children.end(), married)) continue;
+      std::vector<int> sortedRow;
+      for (int node : row) {
+        if (has(x_[node])) sortedRow.push_back(node);
+      }
+      std::stable_sort(sortedRow.begin(), sortedRow.end(), [&](int a, int c) { return x_[a] < x_[c]; });
+      const auto isChild = [&](int node) { return std::find(children.begin(), children.end(), node) != children.end(); };
+      std::vector<int> strays;
+      for (std::size_t i = 0; i < sortedRow.size(); ++i) {
+        const int node = sortedRow[i];
+        if (!isChild(node) || married(node)) continue;
+        bool joined = false;
+        for (int dir : {-1, 1}) {
+          for (int j = static_cast<int>(i) + dir; j >= 0 && j < static_cast<int>(sortedRow.size()); j += dir) {
+            const int other = sortedRow[j];
+            if (!isChild(other)) break;
+            if (married(other)) {
+              joined = true;
+              break;
+            }
+          }
+        }
+        if (!joined) strays.push_back(node);
+      }
+      if (strays.empty()) continue;
+      const auto isStray = [&](int node) { return std::find(strays.begin(), strays.end(), node) != strays.end(); };
+      int anchor = -1;
+      for (std::size_t i = 0; i < sortedRow.size(); ++i) {
+        const int node = sortedRow[i];
+        if (isChild(node) && married(node) &&
+            (anchor < 0 || std::abs(x_[node] - b) < std::abs(x_[sortedRow[anchor]] - b))) {
+          anchor = static_cast<int>(i);
+        }
+      }
+      if (anchor < 0) continue;
+      const auto inBlock = [&](int node) {
+        if (isStray(node)) return false;
+        if (isChild(node)) return true;
+        for (int child : children) {
+          if (!married(child)) continue;
+          for (int v : s_.unionsByPerson[child]) {
+            if (v == node) return true;
+            const auto& partners = s_.parentsByUnion[v];
+            if (std::find(partners.begin(), partners.end(), node) != partners.end()) return true;
+          }
+        }
+        return false;
+      };
+      int left = anchor;
+      int right = anchor;
+      while (left > 0 && inBlock(sortedRow[left - 1])) --left;
+      while (right + 1 < static_cast<int>(sortedRow.size()) && inBlock(sortedRow[right + 1])) ++right;
+      const double leftX = x_[sortedRow[left]];
+      const double rightX = x_[sortedRow[right]];
+      const auto between = [&](double a, double c) {
+        const double lo = std::min(a, c);
+        const double hi = std::max(a, c);
+        return std::count_if(obstacles.begin(), obstacles.end(), [&](double o) { return lo < o && o < hi; });
+      };
+      const auto leftCount = between(leftX - kStrayStep, b);
+      const auto rightCount = between(rightX + kStrayStep, b);
+      const bool goLeft = leftCount < rightCount ||
+                          (leftCount == rightCount &&
+                           std::abs(leftX - kStrayStep - b) <= std::abs(rightX + kStrayStep - b));
+      std::vector<int> ordered;
+      for (int child : children) {
+        if (isStray(child)) ordered.push_back(child);
+      }
+      const double count = static_cast<double>(ordered.size());
+      for (std::size_t k = 0; k < ordered.size(); ++k) {
+        const double kk = static_cast<double>(k);
+        x_[ordered[k]] = goLeft ? leftX - (count - kk) * kStrayStep : rightX + (kk + 1) * kStrayStep;
+      }
+    }
+  }
+
+  const std::vector<int>& sourcesOfGeneration(int g) {
+    if (sourcesByGeneration_.empty()) {
+      for (std::size_t u = 0; u < x_.size(); ++u) {
+        std::vector<int> gens;
+        for (int child : s_.childrenByUnion[u]) {
+          if (std::find(gens.begin(), gens.end(), s_.generation[child]) == gens.end()) {
+            gens.push_back(s_.generation[child]);
+            sourcesByGeneration_[s_.generation[child]].push_back(static_cast<int>(u));
+          }
+        }
+      }
+      sourcesByGeneration_[std::numeric_limits<int>::min()];  // computed, even when empty
+    }
+    return sourcesByGeneration_[g];
+  }
+
+  // --- pinned persons -----------------------------------------------------
+
+  void pinned() {
+    bool anyUsable = false;
+    for (std::size_t i = 0; i < x_.size(); ++i) anyUsable = anyUsable || (!s_.pinned[i] && s_.usable[i]);
+    std::vector<std::pair<int, double>> moved;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+      if (!s_.pinned[i]) continue;
+      const double own = std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0;
+      const double d = has(x_[i]) ? own - x_[i] : 0;
+      x_[i] = own;
+      if (d != 0) moved.emplace_back(static_cast<int>(i), d);
+    }
+    if (!anyUsable) return;
+    for (const auto& [person, d] : moved) {
+      std::vector<int> stack{person};
+      std::vector<char> seen(x_.size(), 0);
+      seen[person] = 1;
+      while (!stack.empty()) {
+        const int current = stack.back();
+        stack.pop_back();
+        for (int u : s_.unionsByPerson[current]) {
+          for (int child : s_.childrenByUnion[u]) {
+            if (seen[child] || s_.pinned[child] || s_.usable[child]) continue;
+            seen[child] = 1;
+            if (has(x_[child])) x_[child] += d;
+            stack.push_back(child);
+          }
+        }
+      }
+    }
+  }
+
+  void spaceSortedRows() {
+    for (const auto& [g, row] : order_) {
+      std::vector<int> sorted;
+      for (int node : row) {
+        if (has(x_[node])) sorted.push_back(node);
+      }
+      std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+      // Pinned persons hold their own x: the others are spaced from them.
+      for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (s_.pinned[sorted[i]]) continue;
+        x_[sorted[i]] = std::max(x_[sorted[i]], x_[sorted[i - 1]] + spacing(sorted[i - 1], sorted[i]));
+      }
+    }
+  }
+
+  void centreUnions() {
+    std::vector<char> centredOnce(x_.size(), 0);
+    for (std::size_t u = 0; u < x_.size(); ++u) {
+      if (!s_.isUnion[u]) continue;
+      std::vector<int> placed;
+      for (int partner : s_.parentsByUnion[u]) {
+        if (has(x_[partner])) placed.push_back(partner);
+      }
+      if (placed.size() >= 2) {
+        double sum = 0;
+        for (int partner : placed) sum += x_[partner];
+        x_[u] = sum / static_cast<double>(placed.size()) + kBesideUnion;
+      } else if (placed.size() == 1 && s_.parentsByUnion[u].size() == 1 && !centredOnce[placed[0]]) {
+        centredOnce[placed[0]] = 1;
+        x_[u] = x_[placed[0]] + kBesideUnion;
+      }
+    }
+  }
+
+  void snapSingleChildren() {
+    // Each row sorted by x, kept sorted as children move.
+    std::unordered_map<int, std::vector<std::pair<double, int>>> rows;
+    for (const auto& [g, row] : order_) {
+      auto& sorted = rows[g];
+      for (int node : row) {
+        if (has(x_[node])) sorted.emplace_back(x_[node], node);
+      }
+      std::sort(sorted.begin(), sorted.end());
+    }
+    for (std::size_t u = 0; u < x_.size(); ++u) {
+      if (!s_.isUnion[u] || s_.childrenByUnion[u].size() != 1 || !has(x_[u])) continue;
+      const int child = s_.childrenByUnion[u].front();
+      if (!has(x_[child]) || s_.pinned[child]) continue;
+      const double t = x_[u] + kUnderUnion;
+      const double shift = std::abs(t - x_[child]);
+      if (!(shift > 0 && shift <= kSingleChildSnap)) continue;
+      auto& row = rows[s_.generation[child]];
+      int leftNode = -1;
+      int rightNode = -1;
+      for (auto it = std::upper_bound(row.begin(), row.end(), std::make_pair(t, std::numeric_limits<int>::max()));
+           it != row.begin();) {
+        --it;
+        if (it->second != child) {
+          leftNode = it->second;
+          break;
+        }
+      }
+      for (auto it = std::lower_bound(row.begin(), row.end(), std::make_pair(t, std::numeric_limits<int>::min()));
+           it != row.end(); ++it) {
+        if (it->second != child) {
+          rightNode = it->second;
+          break;
+        }
+      }
+      if (leftNode >= 0 && t - x_[leftNode] < spacing(leftNode, child)) continue;
+      if (rightNode >= 0 && x_[rightNode] - t < spacing(child, rightNode)) continue;
+      row.erase(std::find(row.begin(), row.end(), std::make_pair(x_[child], child)));
+      x_[child] = t;
+      row.insert(std::lower_bound(row.begin(), row.end(), std::make_pair(t, child)), {t, child});
+    }
+  }
+
+  // --- keeping clear of pinned persons --------------------------------------
+
+  void avoidPinned() {
+    std::vector<int> pinnedPersons;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+      if (s_.pinned[i]) pinnedPersons.push_back(static_cast<int>(i));
+    }
+    if (pinnedPersons.empty()) return;
+    for (const auto& [g, row] : order_) {
+      const double y = kRowHeight * g;
+      std::vector<double> obstacles;
+      for (int p : pinnedPersons) {
+        const double py = std::isfinite(nodes_[p].position.y) ? nodes_[p].position.y : 0;
+        if (std::abs(py - y) <= kPinnedRowTolerance) obstacles.push_back(x_[p]);  // its own x since step 9
+      }
+      if (obstacles.empty()) continue;
+      std::sort(obstacles.begin(), obstacles.end());
+      const auto forbidden = [&](double width) {
+        std::vector<std::pair<double, double>> spans;
+        for (double o : obstacles) {
+          const double lo = o - width - kPinnedClearance;
+          const double hi = o + 60 + kPinnedClearance;
+          if (!spans.empty() && lo <= spans.back().second) {
+            spans.back().second = std::max(spans.back().second, hi);
+          } else {
+            spans.emplace_back(lo, hi);
+          }
+        }
+        return spans;
+      };
+      const auto personSpans = forbidden(60);
+      const auto unionSpans = forbidden(24);
+      const auto spansOf = [&](int node) -> const std::vector<std::pair<double, double>>& {
+        return s_.isUnion[node] ? unionSpans : personSpans;
+      };
+      const auto inside = [&](int node, double x) -> const std::pair<double, double>* {
+        for (const auto& span : spansOf(node)) {
+          if (span.first < x && x < span.second) return &span;
+        }
+        return nullptr;
+      };
+      for (int pass = 0; pass < kPinnedPasses; ++pass) {
+        std::vector<int> sorted;
+        for (int node : row) {
+          if (!s_.pinned[node] && has(x_[node])) sorted.push_back(node);
+        }
+        std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x_[a] < x_[b]; });
+        bool moved = false;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+          const int node = sorted[i];
+          const auto* span = inside(node, x_[node]);
+          if (!span) continue;
+          moved = true;
+          const bool toLeft = x_[node] - span->first <= span->second - x_[node];
+          x_[node] = toLeft ? span->first : span->second;
+          if (toLeft) {
+            for (std::size_t j = i; j-- > 0;) {
+              const int next = sorted[j + 1];
+              const int current = sorted[j];
+              double limit = x_[next] - spacing(current, next);
+              if (x_[current] <= limit) break;
+              if (const auto* other = inside(current, limit)) limit = other->first;
+              x_[current] = limit;
+            }
+          } else {
+            for (std::size_t j = i + 1; j < sorted.size(); ++j) {
+              const int previous = sorted[j - 1];
+              const int current = sorted[j];
+              double limit = x_[previous] + spacing(previous, current);
+              if (x_[current] >= limit) break;
+              if (const auto* other = inside(current, limit)) limit = other->second;
+              x_[current] = limit;
+            }
+          }
+        }
+        if (!moved) break;
+      }
+    }
+  }
+
+  // --- result, with the union rows ----------------------------------------
+
+  std::vector<doc::Position> result() {
+    const std::size_t n = x_.size();
+    std::vector<double> x(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      x[i] = s_.pinned[i] ? (std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0)
+                          : (has(x_[i]) && std::isfinite(x_[i]) ? x_[i] : 0);
+    }
+    const auto centre = [&](int node) { return x[node] + (s_.isUnion[node] ? kHalfUnion : kHalfPerson); };
+    std::vector<int> level(n, 0);
+    for (std::size_t p = 0; p < n; ++p) {
+      if (s_.isUnion[p]) continue;
+      const std::vector<int>& unions = s_.unionsByPerson[p];
+      std::vector<std::pair<double, double>> spans;
+      for (int u : unions) {
+        double lo = std::min(centre(static_cast<int>(p)), centre(u));
+        double hi = std::max(centre(static_cast<int>(p)), centre(u));
+        for (int partner : s_.parentsByUnion[u]) {
+          lo = std::min(lo, centre(partner));
+          hi = std::max(hi, centre(partner));
+        }
+        spans.emplace_back(lo, hi);
+      }
+      for (std::size_t k = 0; k < unions.size(); ++k) {
+        for (std::size_t j = 0; j < k; ++j) {
+          if (spans[j].first < spans[k].second && spans[k].first < spans[j].second) {
+            level[unions[k]] = std::max(level[unions[k]], level[unions[j]] + 1);
+          }
+        }
+      }
+    }
+    std::vector<doc::Position> positions(n);
+    std::map<std::pair<double, double>, char> taken;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (s_.pinned[i]) {
+        const doc::Position& own = nodes_[i].position;
+        positions[i] = {std::isfinite(own.x) ? own.x : 0, std::isfinite(own.y) ? own.y : 0};
+        continue;
+      }
+      const double rowY = kRowHeight * s_.generation[i];
+      if (!s_.isUnion[i]) {
+        positions[i] = {x[i], rowY};
+        continue;
+      }
+      double y = rowY + kUnionRowOffset - kUnionLevelStep * level[i];
+      for (int bump = 0; bump < kUnionLevelBumps && taken.count({x[i], y}); ++bump) y -= kUnionLevelStep;
+      taken[{x[i], y}] = 1;
+      positions[i] = {x[i], y};
+    }
+    return positions;
+  }
+
+  const std::vector<doc::Node>& nodes_;
+  const Structure& s_;
+  const RowOrder& order_;
+  std::vector<double> x_;
+  std::map<int, std::vector<int>> sourcesByGeneration_;
+};
+
+}  // namespace
+
+std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
+                                      const RowOrder& order) {
+  return Placer(nodes, structure, order).run();
+}
+
+}  // namespace geno::layout

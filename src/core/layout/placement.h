@@ -1,0 +1,32 @@
+#pragma once
+
+// Placement of an order: the coordinates a left-to-right order of every
+// generation row gives. Persons of generation g stand at y = 230·g; children
+// are centred under their parents' union point; the patient stands at x = 0
+// with their own family mirrored to one side; other families slide toward
+// the patient; pinned persons keep their place and the others keep clear of
+// them; a person's successive union points are raised one above the other
+// where their couple lines would run over each other.
+//
+// Pure: the same nodes, structure and order give the same positions.
+
+#include <vector>
+
+#include "core/document/model.h"
+#include "core/layout/structure.h"
+
+namespace geno::layout {
+
+inline constexpr double kRowHeight = 230;
+inline constexpr double kPersonSpacing = 130;
+inline constexpr double kUnionSpacing = 60;
+inline constexpr double kUnrelatedSpacing = 240;
+inline constexpr double kUnionRowOffset = 34;
+inline constexpr double kUnionLevelStep = 16;
+
+// Positions for every node, in node order. Pinned persons keep their own
+// position; a node the order does not hold gets x = 0.
+std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
+                                      const RowOrder& order);
+
+}  // namespace geno::layout

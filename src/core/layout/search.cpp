@@ -1,0 +1,720 @@
+#include "core/layout/search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <utility>
+
+#include "core/layout/crossings.h"
+#include "core/layout/generations.h"
+#include "core/notation/decoration.h"
+#include "core/notation/line_routes.h"
+
+namespace geno::layout {
+
+namespace {
+
+constexpr int kSearchPasses = 3;
+constexpr std::size_t kScatteredPerPass = 4;
+constexpr int kPartnerSwapTries = 12;
+constexpr int kRegroupPasses = 4;
+constexpr int kRegroupEvaluations = 8;
+constexpr int kBlockSwapPasses = 6;
+constexpr int kBlockSwapEvaluations = 20;
+constexpr int kBlockSwapEvaluationsLarge = 6;
+constexpr int kLargeGenogram = 120;
+constexpr double kRememberedMargin = 1;
+constexpr double kScoreUnit = 110;
+constexpr double kCoupleRowTolerance = 40;
+constexpr int kRegroupAllPerRow = 3;
+
+// --- scoring ----------------------------------------------------------------
+
+// The couple, filiation, sibling and twin lines of the scene as the
+// standalone drawing routes them, with their staggers and offsets.
+std::vector<CountedLine> countedLines(const notation::LineScene& scene, const std::vector<std::size_t>& counted) {
+  const notation::EdgeDisplays displays = notation::strokeDisplays(scene);
+  std::vector<CountedLine> result;
+  result.reserve(counted.size());
+  for (std::size_t i : counted) {
+    const notation::SceneEdge& edge = scene.edges[i];
+    CountedLine line;
+    line.strokes = notation::lineStrokes(scene, i, displays[i], notation::FiliationStyle::kStandalone);
+    if (line.strokes.empty()) continue;
+    line.couple = edge.kind == notation::LineKind::kCouple;
+    line.filiation = edge.kind == notation::LineKind::kFiliation;
+    line.unionNode = line.couple ? edge.target : (line.filiation ? edge.source : -1);
+    result.push_back(std::move(line));
+  }
+  return result;
+}
+
+std::vector<std::size_t> countedEdges(const notation::LineScene& scene) {
+  std::vector<std::size_t> counted;
+  for (std::size_t i = 0; i < scene.edges.size(); ++i) {
+    if (scene.edges[i].kind != notation::LineKind::kEmotional) counted.push_back(i);
+  }
+  return counted;
+}
+
+// Everything a score needs that does not depend on the candidate positions.
+class Scorer {
+ public:
+  Scorer(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Structure& s)
+      : nodes_(nodes), s_(s), scene_(notation::makeLineScene(nodes, edges)), counted_(countedEdges(scene_)) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (!s.isUnion[i] && s.usable[i]) previous_.push_back(static_cast<int>(i));
+    }
+  }
+
+  LayoutScore score(const std::vector<doc::Position>& positions) {
+    for (std::size_t i = 0; i < positions.size(); ++i) scene_.nodes[i].position = positions[i];
+    LayoutScore score;
+    const CrossingCount crossings = countCrossings(lines());
+    score.fil = crossings.fil;
+    score.conj = crossings.conj;
+    score.enj = spannedPersons(positions);
+    sibships(positions, score);
+    if (!positions.empty()) {
+      double lo = positions[0].x;
+      double hi = positions[0].x;
+      for (const doc::Position& p : positions) {
+        lo = std::min(lo, p.x);
+        hi = std::max(hi, p.x);
+      }
+      score.larg = (hi - lo) / kScoreUnit;
+    }
+    score.inv = inversions(positions);
+    return score;
+  }
+
+  std::vector<CountedLine> lines() const { return countedLines(scene_, counted_); }
+
+ private:
+  long long spannedPersons(const std::vector<doc::Position>& positions) const {
+    // Persons bucketed by height, each bucket sorted by centre.
+    std::unordered_map<long long, std::vector<std::pair<double, int>>> buckets;
+    const auto bucketOf = [](double y) { return static_cast<long long>(std::floor(y / kCoupleRowTolerance)); };
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      if (!s_.isUnion[i]) buckets[bucketOf(positions[i].y)].emplace_back(positions[i].x + 30, static_cast<int>(i));
+    }
+    for (auto& [key, bucket] : buckets) std::sort(bucket.begin(), bucket.end());
+    long long count = 0;
+    for (std::size_t u = 0; u < positions.size(); ++u) {
+      const std::vector<int>& partners = s_.parentsByUnion[u];
+      if (!s_.isUnion[u] || partners.size() < 2) continue;
+      double lo = positions[partners[0]].x + 30;
+      double hi = lo;
+      for (int p : partners) {
+        lo = std::min(lo, positions[p].x + 30);
+        hi = std::max(hi, positions[p].x + 30);
+      }
+      const double y = positions[partners[0]].y;
+      for (long long b = bucketOf(y) - 1; b <= bucketOf(y) + 1; ++b) {
+        const auto it = buckets.find(b);
+        if (it == buckets.end()) continue;
+        for (auto e = std::upper_bound(it->second.begin(), it->second.end(), std::make_pair(lo, INT32_MAX));
+             e != it->second.end() && e->first < hi; ++e) {
+          const int person = e->second;
+          if (std::abs(positions[person].y - y) > kCoupleRowTolerance) continue;
+          if (std::find(partners.begin(), partners.end(), person) != partners.end()) continue;
+          ++count;
+        }
+      }
+    }
+    return count;
+  }
+
+  void sibships(const std::vector<doc::Position>& positions, LayoutScore& score) const {
+    std::map<double, std::vector<std::pair<double, int>>> rows;  // exact y → persons by x
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      if (!s_.isUnion[i]) rows[positions[i].y].emplace_back(positions[i].x, static_cast<int>(i));
+    }
+    for (auto& [y, row] : rows) std::sort(row.begin(), row.end());
+    for (std::size_t source = 0; source < positions.size(); ++source) {
+      const std::vector<int>& children = s_.childrenByUnion[source];
+      if (children.size() < 2) continue;
+      std::map<double, std::vector<int>> groups;
+      for (int child : children) groups[positions[child].y].push_back(child);
+      for (auto& [y, group] : groups) {
+        if (group.size() < 2) continue;
+        std::sort(group.begin(), group.end(), [&](int a, int b) { return positions[a].x < positions[b].x; });
+        const double n = static_cast<double>(group.size());
+        const double spread = positions[group.back()].x - positions[group.front()].x;
+        if (spread > (n - 1) * kScoreUnit) score.etr += (spread - (n - 1) * kScoreUnit) / kScoreUnit;
+        const auto& row = rows.at(y);
+        for (std::size_t k = 0; k + 1 < group.size(); ++k) {
+          const int a = group[k];
+          const int b = group[k + 1];
+          for (auto e = std::upper_bound(row.begin(), row.end(), std::make_pair(positions[a].x, INT32_MAX));
+               e != row.end() && e->first < positions[b].x; ++e) {
+            if (!isSiblingOrPartner(e->second, a, b)) ++score.fra;
+          }
+        }
+      }
+    }
+  }
+
+  bool isSiblingOrPartner(int person, int a, int b) const {
+    if (person == a || person == b) return true;
+    for (int child : {a, b}) {
+      for (int u : s_.unionsByPerson[child]) {
+        const auto& partners = s_.parentsByUnion[u];
+        if (std::find(partners.begin(), partners.end(), person) != partners.end()) return true;
+      }
+    }
+    return false;
+  }
+
+  // Pairs of persons in one row now and before whose order is reversed.
+  long long inversions(const std::vector<doc::Position>& positions) const {
+    std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> rows;  // (y, y before) → (x before, x)
+    for (int i : previous_) {
+      rows[{positions[i].y, nodes_[i].position.y}].emplace_back(nodes_[i].position.x, positions[i].x);
+    }
+    long long count = 0;
+    for (auto& [key, row] : rows) {
+      if (row.size() < 2) continue;
+      std::sort(row.begin(), row.end());
+      std::vector<double> ranks;
+      for (const auto& item : row) ranks.push_back(item.second);
+      std::sort(ranks.begin(), ranks.end());
+      ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+      std::vector<long long> tree(ranks.size() + 1, 0);
+      long long inserted = 0;
+      std::size_t i = 0;
+      while (i < row.size()) {
+        std::size_t j = i;
+        while (j < row.size() && row[j].first == row[i].first) ++j;
+        // Earlier persons (strictly left before) that stand strictly right now.
+        for (std::size_t k = i; k < j; ++k) {
+          const std::size_t rank = static_cast<std::size_t>(
+              std::upper_bound(ranks.begin(), ranks.end(), row[k].second) - ranks.begin());
+          long long atOrLeft = 0;
+          for (std::size_t r = rank; r > 0; r -= r & (~r + 1)) atOrLeft += tree[r];
+          count += inserted - atOrLeft;
+        }
+        for (std::size_t k = i; k < j; ++k) {
+          const std::size_t rank = static_cast<std::size_t>(
+              std::lower_bound(ranks.begin(), ranks.end(), row[k].second) - ranks.begin()) + 1;
+          for (std::size_t r = rank; r < tree.size(); r += r & (~r + 1)) ++tree[r];
+          ++inserted;
+        }
+        i = j;
+      }
+    }
+    return count;
+  }
+
+  const std::vector<doc::Node>& nodes_;
+  const Structure& s_;
+  notation::LineScene scene_;
+  std::vector<std::size_t> counted_;
+  std::vector<int> previous_;
+};
+
+// --- blocks and moves -----------------------------------------------------------
+
+struct Block {
+  int key = -1;
+  std::vector<int> ids;
+};
+
+std::vector<Block> blocksOf(const std::vector<int>& row, const Structure& s) {
+  std::vector<Block> blocks;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const int node = row[i];
+    bool joins = false;
+    if (!blocks.empty()) {
+      if (s.isUnion[node]) {
+        joins = true;
+      } else {
+        const int previous = row[i - 1];
+        const auto& partners = s.parentsByUnion[previous];
+        joins = (s.isUnion[previous] && std::find(partners.begin(), partners.end(), node) != partners.end()) ||
+                (s.parentUnionOfPerson[node] >= 0 && s.parentUnionOfPerson[node] == blocks.back().key);
+      }
+    }
+    if (joins) {
+      blocks.back().ids.push_back(node);
+    } else {
+      blocks.push_back({s.isUnion[node] ? -1 : s.parentUnionOfPerson[node], {node}});
+    }
+  }
+  return blocks;
+}
+
+std::vector<int> flatten(const std::vector<Block>& blocks) {
+  std::vector<int> row;
+  for (const Block& block : blocks) row.insert(row.end(), block.ids.begin(), block.ids.end());
+  return row;
+}
+
+bool holdsPinned(const Block& block, const Structure& s) {
+  return std::any_of(block.ids.begin(), block.ids.end(), [&](int id) { return s.pinned[id] != 0; });
+}
+
+struct Scattered {
+  int generation = 0;
+  int key = -1;
+  int strangers = 0;
+};
+
+class Moves {
+ public:
+  Moves(const std::vector<doc::Node>& nodes, const Structure& s) : nodes_(nodes), s_(s) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (s.pinned[i] && s.rootOf[i] >= 0) pinnedRoots_.push_back(s.rootOf[i]);
+    }
+  }
+
+  RowOrder orderByParents(const RowOrder& order, const std::vector<doc::Position>& positions) const {
+    RowOrder result = order;
+    for (auto& [g, row] : result) {
+      std::vector<Block> blocks = blocksOf(row, s_);
+      enum Class { kFree, kMirrored, kNeither };
+      std::vector<Class> classes;
+      std::vector<double> reference;
+      for (const Block& block : blocks) {
+        const auto inMirror = [&](int id) { return s_.mirror[id] != 0; };
+        const bool noneIn = std::none_of(block.ids.begin(), block.ids.end(), inMirror);
+        const bool allIn = std::all_of(block.ids.begin(), block.ids.end(), inMirror);
+        Class c = kNeither;
+        if (block.key >= 0) {
+          if (noneIn && !s_.mirror[block.key]) c = kFree;
+          if (allIn && s_.mirror[block.key]) c = kMirrored;
+        } else {
+          c = noneIn ? kFree : (allIn ? kMirrored : kNeither);
+        }
+        if (holdsPinned(block, s_)) c = kNeither;
+        double ref = 0;
+        if (block.key >= 0) {
+          ref = positions[block.key].x;
+        } else {
+          ref = positions[block.ids[0]].x;
+          for (int id : block.ids) ref = std::min(ref, positions[id].x);
+        }
+        classes.push_back(c);
+        reference.push_back(ref);
+      }
+      std::vector<Block> sorted;
+      std::size_t i = 0;
+      while (i < blocks.size()) {
+        if (classes[i] == kNeither) {
+          sorted.push_back(blocks[i++]);
+          continue;
+        }
+        std::size_t j = i;
+        while (j < blocks.size() && classes[j] == classes[i]) ++j;
+        std::vector<std::pair<double, Block>> run;
+        for (std::size_t k = i; k < j; ++k) {
+          auto same = std::find_if(run.begin(), run.end(),
+                                   [&](const auto& r) { return blocks[k].key >= 0 && r.second.key == blocks[k].key; });
+          if (same != run.end()) {
+            same->second.ids.insert(same->second.ids.end(), blocks[k].ids.begin(), blocks[k].ids.end());
+          } else {
+            run.emplace_back(reference[k], blocks[k]);
+          }
+        }
+        const bool descending = classes[i] == kMirrored;
+        std::stable_sort(run.begin(), run.end(), [&](const auto& a, const auto& b) {
+          return descending ? a.first > b.first : a.first < b.first;
+        });
+        for (auto& r : run) sorted.push_back(std::move(r.second));
+        i = j;
+      }
+      row = flatten(sorted);
+    }
+    return result;
+  }
+
+  std::vector<Scattered> scattered(const RowOrder& order) const {
+    std::vector<Scattered> result;
+    for (const auto& [g, row] : order) {
+      for (const Scattered& c : scatteredInRow(g, blocksOf(row, s_))) result.push_back(c);
+    }
+    std::stable_sort(result.begin(), result.end(), [&](const Scattered& a, const Scattered& b) {
+      if (a.strangers != b.strangers) return a.strangers > b.strangers;
+      if (a.generation != b.generation) return a.generation < b.generation;
+      return nodes_[a.key].id < nodes_[b.key].id;
+    });
+    return result;
+  }
+
+  RowOrder regroup(const RowOrder& order, int generation, int key) const {
+    RowOrder result = order;
+    auto it = result.find(generation);
+    if (it == result.end()) return result;
+    std::vector<Block> blocks = blocksOf(it->second, s_);
+    it->second = flatten(regroupBlocks(blocks, key));
+    return result;
+  }
+
+  RowOrder regroupAll(const RowOrder& order) const {
+    RowOrder result = order;
+    for (auto& [g, row] : result) {
+      for (int time = 0; time < kRegroupAllPerRow; ++time) {
+        std::vector<Block> blocks = blocksOf(row, s_);
+        const std::vector<Scattered> keys = scatteredInRow(g, blocks);
+        if (keys.empty()) break;
+        row = flatten(regroupBlocks(blocks, keys.front().key));
+      }
+    }
+    return result;
+  }
+
+  RowOrder partnerFlip(const RowOrder& order) const {
+    RowOrder result = order;
+    for (auto& [g, row] : result) {
+      const std::size_t limit = row.size() * row.size() + 1;
+      for (std::size_t round = 0; round < limit; ++round) {
+        bool applied = false;
+        for (std::size_t i = 0; i + 1 < row.size() && !applied; ++i) {
+          const int u = row[i];
+          const int r = row[i + 1];
+          if (!s_.isUnion[u] || s_.parentsByUnion[u].size() != 2) continue;
+          const auto& partners = s_.parentsByUnion[u];
+          if (std::find(partners.begin(), partners.end(), r) == partners.end()) continue;
+          const int l = partners[0] == r ? partners[1] : partners[0];
+          const auto at = std::find(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(i), l);
+          if (at == row.begin() + static_cast<std::ptrdiff_t>(i) || at + 1 == row.begin() + static_cast<std::ptrdiff_t>(i)) continue;
+          if (s_.unionsByPerson[l].size() != 2 || s_.unionsByPerson[r].size() != 1) continue;
+          if (s_.pinned[l] || s_.pinned[u] || s_.pinned[r]) continue;
+          if (!(s_.mirror[l] == s_.mirror[u] && s_.mirror[u] == s_.mirror[r])) continue;
+          const std::size_t li = static_cast<std::size_t>(at - row.begin());
+          row.erase(row.begin() + static_cast<std::ptrdiff_t>(i), row.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+          row.insert(row.begin() + static_cast<std::ptrdiff_t>(li), {r, u});
+          applied = true;
+        }
+        if (!applied) break;
+      }
+    }
+    return result;
+  }
+
+  struct Swap {
+    int generation;
+    std::size_t first;  // partner swap: index of A; block swap: index of the left block
+  };
+
+  std::vector<Swap> partnerSwaps(const RowOrder& order) const {
+    std::vector<Swap> withOrigin;
+    std::vector<Swap> others;
+    for (const auto& [g, row] : order) {
+      for (std::size_t i = 0; i + 2 < row.size(); ++i) {
+        const int a = row[i];
+        const int u = row[i + 1];
+        const int b = row[i + 2];
+        if (!s_.isUnion[u] || s_.isUnion[a] || s_.isUnion[b]) continue;
+        const auto& partners = s_.parentsByUnion[u];
+        if (std::find(partners.begin(), partners.end(), a) == partners.end()) continue;
+        if (std::find(partners.begin(), partners.end(), b) == partners.end()) continue;
+        if (s_.pinned[a] || s_.pinned[u] || s_.pinned[b]) continue;
+        if (!(s_.mirror[a] == s_.mirror[u] && s_.mirror[u] == s_.mirror[b])) continue;
+        const bool origin = s_.parentUnionOfPerson[a] >= 0 || s_.parentUnionOfPerson[b] >= 0;
+        (origin ? withOrigin : others).push_back({g, i});
+      }
+    }
+    withOrigin.insert(withOrigin.end(), others.begin(), others.end());
+    return withOrigin;
+  }
+
+  RowOrder applyPartnerSwap(const RowOrder& order, const Swap& swap) const {
+    RowOrder result = order;
+    std::vector<int>& row = result[swap.generation];
+    std::swap(row[swap.first], row[swap.first + 2]);
+    return result;
+  }
+
+  std::vector<Swap> blockSwaps(const RowOrder& order) const {
+    std::vector<Swap> result;
+    for (const auto& [g, row] : order) {
+      const std::vector<Block> blocks = blocksOf(row, s_);
+      for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+        if (movable(blocks[i]) && movable(blocks[i + 1])) result.push_back({g, i});
+      }
+    }
+    return result;
+  }
+
+  RowOrder applyBlockSwap(const RowOrder& order, const Swap& swap) const {
+    RowOrder result = order;
+    std::vector<int>& row = result[swap.generation];
+    std::vector<Block> blocks = blocksOf(row, s_);
+    if (swap.first + 1 >= blocks.size()) return result;
+    std::swap(blocks[swap.first], blocks[swap.first + 1]);
+    row = flatten(blocks);
+    return result;
+  }
+
+ private:
+  bool movable(const Block& block) const {
+    for (int id : block.ids) {
+      if (s_.pinned[id]) return false;
+      if (std::find(pinnedRoots_.begin(), pinnedRoots_.end(), s_.rootOf[id]) != pinnedRoots_.end()) return false;
+    }
+    return true;
+  }
+
+  // Keys with blocks that are not all consecutive, in order of first appearance.
+  std::vector<Scattered> scatteredInRow(int generation, const std::vector<Block>& blocks) const {
+    std::vector<int> keys;
+    std::unordered_map<int, std::vector<std::size_t>> at;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (blocks[i].key < 0) continue;
+      auto& list = at[blocks[i].key];
+      if (list.empty()) keys.push_back(blocks[i].key);
+      list.push_back(i);
+    }
+    std::vector<Scattered> result;
+    for (int key : keys) {
+      const auto& list = at[key];
+      if (list.size() < 2 || list.back() - list.front() + 1 == list.size()) continue;
+      bool pinnedSpan = false;
+      for (std::size_t i = list.front(); i <= list.back() && !pinnedSpan; ++i) pinnedSpan = holdsPinned(blocks[i], s_);
+      if (pinnedSpan) continue;
+      const int strangers = static_cast<int>(list.back() - list.front() + 1 - list.size());
+      result.push_back({generation, key, strangers});
+    }
+    return result;
+  }
+
+  static std::vector<Block> regroupBlocks(const std::vector<Block>& blocks, int key) {
+    std::vector<std::size_t> mine;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (blocks[i].key == key) mine.push_back(i);
+    }
+    if (mine.size() < 2) return blocks;
+    // Runs of consecutive blocks of the key; the one with the most ids stays.
+    std::size_t bestStart = 0;
+    std::size_t bestEnd = 0;
+    std::size_t bestIds = 0;
+    for (std::size_t i = 0; i < mine.size();) {
+      std::size_t j = i;
+      std::size_t ids = blocks[mine[i]].ids.size();
+      while (j + 1 < mine.size() && mine[j + 1] == mine[j] + 1) {
+        ++j;
+        ids += blocks[mine[j]].ids.size();
+      }
+      if (ids > bestIds) {
+        bestIds = ids;
+        bestStart = mine[i];
+        bestEnd = mine[j];
+      }
+      i = j + 1;
+    }
+    std::vector<Block> before;
+    std::vector<Block> after;
+    std::vector<Block> rest;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (blocks[i].key == key && i < bestStart) {
+        before.push_back(blocks[i]);
+      } else if (blocks[i].key == key && i > bestEnd) {
+        after.push_back(blocks[i]);
+      }
+    }
+    std::vector<Block> result;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const bool moved = blocks[i].key == key && (i < bestStart || i > bestEnd);
+      if (moved) continue;
+      if (i == bestStart) result.insert(result.end(), before.begin(), before.end());
+      result.push_back(blocks[i]);
+      if (i == bestEnd) result.insert(result.end(), after.begin(), after.end());
+    }
+    return result;
+  }
+
+  const std::vector<doc::Node>& nodes_;
+  const Structure& s_;
+  std::vector<int> pinnedRoots_;
+};
+
+// --- the search -------------------------------------------------------------------
+
+struct Candidate {
+  RowOrder order;
+  std::vector<doc::Position> positions;
+  LayoutScore score;
+  double value = 0;
+};
+
+class Search {
+ public:
+  Search(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Structure& s)
+      : nodes_(nodes), s_(s), scorer_(nodes, edges, s), moves_(nodes, s) {}
+
+  Candidate evaluate(RowOrder order) {
+    Candidate c;
+    c.positions = placeOrder(nodes_, s_, order);
+    c.score = scorer_.score(c.positions);
+    c.value = c.score.value();
+    c.order = std::move(order);
+    return c;
+  }
+
+  // Places and scores the move; adopts it when strictly better. Returns
+  // whether the move changed the order (an evaluation).
+  bool attempt(Candidate& current, RowOrder moved, bool& adopted) {
+    if (moved == current.order) return false;
+    Candidate next = evaluate(std::move(moved));
+    if (next.value < current.value) {
+      current = std::move(next);
+      adopted = true;
+    }
+    return true;
+  }
+
+  Candidate localSearch(Candidate current) {
+    for (int pass = 0; pass < kSearchPasses; ++pass) {
+      bool adopted = false;
+      std::vector<Scattered> keys = moves_.scattered(current.order);
+      if (keys.size() > kScatteredPerPass) keys.resize(kScatteredPerPass);
+      attempt(current, moves_.orderByParents(current.order, current.positions), adopted);
+      for (const Scattered& key : keys) attempt(current, moves_.regroup(current.order, key.generation, key.key), adopted);
+      attempt(current, moves_.regroupAll(current.order), adopted);
+      if (!adopted) break;
+    }
+    return current;
+  }
+
+  Candidate refine(Candidate current) {
+    const auto untidy = [](const Candidate& c) { return c.score.fil + c.score.conj + c.score.enj; };
+    if (untidy(current) > 0) {
+      const auto swaps = moves_.partnerSwaps(current.order);
+      for (std::size_t i = 0; i < swaps.size() && i < kPartnerSwapTries; ++i) {
+        bool adopted = false;
+        attempt(current, moves_.applyPartnerSwap(current.order, swaps[i]), adopted);
+        if (adopted && untidy(current) == 0) break;
+      }
+    }
+    if (untidy(current) > 0) {
+      RowOrder flipped = moves_.partnerFlip(current.order);
+      if (flipped != current.order) {
+        Candidate other = localSearch(evaluate(std::move(flipped)));
+        if (other.value < current.value) current = std::move(other);
+      }
+    }
+    int evaluations = 0;
+    for (int pass = 0; pass < kRegroupPasses && evaluations < kRegroupEvaluations; ++pass) {
+      bool adopted = false;
+      for (const Scattered& key : moves_.scattered(current.order)) {
+        if (evaluations >= kRegroupEvaluations) break;
+        evaluations += attempt(current, moves_.regroup(current.order, key.generation, key.key), adopted) ? 1 : 0;
+        if (adopted) break;
+      }
+      if (!adopted) break;
+    }
+    const int budget = s_.persons > kLargeGenogram ? kBlockSwapEvaluationsLarge : kBlockSwapEvaluations;
+    evaluations = 0;
+    for (int pass = 0; pass < kBlockSwapPasses && evaluations < budget; ++pass) {
+      bool adopted = false;
+      for (const auto& swap : moves_.blockSwaps(current.order)) {
+        if (evaluations >= budget) break;
+        evaluations += attempt(current, moves_.applyBlockSwap(current.order, swap), adopted) ? 1 : 0;
+        if (adopted) break;
+      }
+      if (!adopted) break;
+    }
+    return current;
+  }
+
+  RowOrder partnerFlip(const RowOrder& order) const { return moves_.partnerFlip(order); }
+
+ private:
+  const std::vector<doc::Node>& nodes_;
+  const Structure& s_;
+  Scorer scorer_;
+  Moves moves_;
+};
+
+std::string generationKey(int g) { return std::to_string(g); }
+
+}  // namespace
+
+double LayoutScore::value() const {
+  return 3.0 * static_cast<double>(fil + conj) + static_cast<double>(enj) + 2.0 * static_cast<double>(fra) + etr +
+         2.0 * larg + 3.0 * static_cast<double>(inv);
+}
+
+RowOrder applyRememberedOrder(const RowOrder& order, const std::vector<doc::Node>& nodes,
+                              const doc::OrdreDisposition& remembered) {
+  RowOrder result = order;
+  for (auto& [g, row] : result) {
+    const auto list = std::find_if(remembered.begin(), remembered.end(),
+                                   [&](const doc::GenerationOrder& r) { return r.generation == generationKey(g); });
+    if (list == remembered.end()) continue;
+    std::unordered_map<std::string_view, std::size_t> first;
+    for (std::size_t i = 0; i < list->ids.size(); ++i) first.try_emplace(list->ids[i], i);
+    const auto rank = [&](int node) {
+      const auto it = first.find(nodes[node].id);
+      return it == first.end() ? list->ids.size() : it->second;
+    };
+    std::stable_sort(row.begin(), row.end(), [&](int a, int b) { return rank(a) < rank(b); });
+  }
+  return result;
+}
+
+doc::OrdreDisposition serialiseOrder(const RowOrder& order, const std::vector<doc::Node>& nodes) {
+  doc::OrdreDisposition result;
+  const auto add = [&](int g, const std::vector<int>& row) {
+    doc::GenerationOrder entry{generationKey(g), {}};
+    for (int node : row) entry.ids.push_back(nodes[node].id);
+    result.push_back(std::move(entry));
+  };
+  for (const auto& [g, row] : order) {
+    if (g >= 0) add(g, row);
+  }
+  for (const auto& [g, row] : order) {
+    if (g < 0) add(g, row);
+  }
+  return result;
+}
+
+LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                            const std::optional<doc::OrdreDisposition>& remembered) {
+  LayoutResult result;
+  result.places = nodes;
+  if (nodes.empty()) return result;
+  const int patient = findPatient(nodes);
+  const Generations generations = computeGenerations(
+      nodes, edges, patient >= 0 ? std::optional<std::string_view>(nodes[patient].id) : std::nullopt);
+  const Structure structure = computeStructure(nodes, edges, generations, patient);
+  Search search(nodes, edges, structure);
+
+  const Candidate initial = search.evaluate(structure.order);
+  Candidate best = search.refine(search.localSearch(initial));
+  RowOrder flipped = search.partnerFlip(structure.order);
+  if (flipped != structure.order) {
+    Candidate other = search.refine(search.localSearch(search.evaluate(std::move(flipped))));
+    if (other.value < best.value) best = std::move(other);
+  }
+  if (remembered) {
+    RowOrder kept = applyRememberedOrder(structure.order, nodes, *remembered);
+    if (kept != structure.order) {
+      Candidate candidate = search.evaluate(std::move(kept));
+      if (candidate.value < best.value + kRememberedMargin) best = std::move(candidate);
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) result.places[i].position = best.positions[i];
+  result.ordre = serialiseOrder(best.order, nodes);
+  result.score = best.score;
+  return result;
+}
+
+std::vector<CountedLine> scoredLines(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
+  const notation::LineScene scene = notation::makeLineScene(nodes, edges);
+  return countedLines(scene, countedEdges(scene));
+}
+
+LayoutScore scorePlacement(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                           const std::vector<doc::Position>& positions) {
+  const int patient = findPatient(nodes);
+  const Generations generations = computeGenerations(
+      nodes, edges, patient >= 0 ? std::optional<std::string_view>(nodes[patient].id) : std::nullopt);
+  const Structure structure = computeStructure(nodes, edges, generations, patient);
+  Scorer scorer(nodes, edges, structure);
+  return scorer.score(positions);
+}
+
+}  // namespace geno::layout

@@ -1,0 +1,63 @@
+#pragma once
+
+// The automatic layout's entry point: places the genogram by generation,
+// scores placements by their line crossings and other faults, searches
+// within fixed budgets for an order that lowers the score, and prefers the
+// order remembered in the document unless a clearly better one is found.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/model.h"
+#include "core/layout/crossings.h"
+#include "core/layout/placement.h"
+#include "core/layout/structure.h"
+
+namespace geno::layout {
+
+// Faults of one placement. fil: crossings between lines none of which is a
+// couple line; conj: crossings involving a couple line; enj: persons standing
+// inside a couple's span; fra: outsiders standing inside a sibship; etr:
+// sibship stretch; larg: width; inv: pairs of persons whose left-to-right
+// order changed against the positions before the run.
+struct LayoutScore {
+  long long fil = 0;
+  long long conj = 0;
+  long long enj = 0;
+  long long fra = 0;
+  double etr = 0;
+  double larg = 0;
+  long long inv = 0;
+  // Lower is better.
+  double value() const;
+};
+
+struct LayoutResult {
+  std::vector<doc::Node> places;  // the nodes with their new positions; pinned persons unchanged
+  doc::OrdreDisposition ordre;    // the order to remember
+  LayoutScore score;              // of the returned placement
+};
+
+LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                            const std::optional<doc::OrdreDisposition>& remembered);
+
+// The remembered order applied to an order: each row that has a remembered
+// list is sorted stably by each id's first place in it, unknown ids after.
+RowOrder applyRememberedOrder(const RowOrder& order, const std::vector<doc::Node>& nodes,
+                              const doc::OrdreDisposition& remembered);
+
+// The order as it is remembered: generation numbers as decimal text, the
+// non-negative ones first in ascending order, then the negative ones
+// ascending (the member order of the stored object).
+doc::OrdreDisposition serialiseOrder(const RowOrder& order, const std::vector<doc::Node>& nodes);
+
+// The score of given positions (in node order) against the positions before
+// the run; exposed for tests and tools that check a layout independently.
+LayoutScore scorePlacement(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                           const std::vector<doc::Position>& positions);
+
+// The lines the score counts, for the nodes at their own positions.
+std::vector<CountedLine> scoredLines(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
+
+}  // namespace geno::layout

@@ -1,0 +1,36 @@
+#pragma once
+
+// Synthetic genograms for tests and benchmarks: generations of couples and
+// their children, with remarriages (half-siblings), twins, adoptions, cousin
+// marriages, sibling and emotional links, and pinned persons. The same
+// options and seed always give the same lists.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/document/model.h"
+
+namespace geno::testdata {
+
+struct FamilyOptions {
+  int nodes = 200;            // persons and unions, roughly (never more)
+  int extraLinks = 0;         // emotional and sibling links added on top, while edges stay under maxEdges
+  int maxEdges = 6000;
+  int founders = 2;           // couples of the first generation
+  int generations = 5;        // at most
+  int remarriagePercent = 15;
+  int twinPercent = 6;
+  int adoptionPercent = 5;
+  int cousinMarriages = 1;
+  int pinned = 0;             // persons pinned at a position of their own
+  std::uint64_t seed = 1;
+};
+
+struct Family {
+  std::vector<doc::Node> nodes;
+  std::vector<doc::Edge> edges;
+};
+
+Family syntheticFamily(const FamilyOptions& options);
+
+}  // namespace geno::testdata
