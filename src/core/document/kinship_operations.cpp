@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/document/model_json.h"
@@ -117,20 +118,30 @@ std::vector<std::string> personParents(const std::vector<Node>& nodes, const std
 std::vector<std::string> personDescendants(const std::vector<Edge>& edges, std::string_view personId) {
   // Filiation leaves a person through its unions, or straight from the person
   // when it is a single parent: both count, or a cycle could slip through.
+  std::unordered_map<std::string_view, std::vector<std::string_view>> unionsOf;
+  std::unordered_map<std::string_view, std::vector<std::string_view>> childrenOf;
+  for (const Edge& edge : edges) {
+    if (isCoupleEdge(edge)) unionsOf[edge.source].push_back(edge.target);
+    if (isFiliationEdge(edge)) childrenOf[edge.source].push_back(edge.target);
+  }
   std::vector<std::string> found;
-  std::unordered_set<std::string> seen{std::string(personId)};
-  std::deque<std::string> queue{std::string(personId)};
+  std::unordered_set<std::string_view> seen{personId};
+  std::deque<std::string_view> queue{personId};
+  auto reach = [&](std::string_view source) {
+    const auto it = childrenOf.find(source);
+    if (it == childrenOf.end()) return;
+    for (std::string_view child : it->second) {
+      if (!seen.insert(child).second) continue;
+      found.emplace_back(child);
+      queue.push_back(child);
+    }
+  };
   while (!queue.empty()) {
-    const std::string person = std::move(queue.front());
+    const std::string_view person = queue.front();
     queue.pop_front();
-    std::vector<std::string> sources = personUnions(edges, person);
-    sources.push_back(person);
-    for (const Edge& edge : edges) {
-      if (!isFiliationEdge(edge) || !contains(sources, edge.source)) continue;
-      if (seen.insert(edge.target).second) {
-        found.push_back(edge.target);
-        queue.push_back(edge.target);
-      }
+    reach(person);
+    if (const auto it = unionsOf.find(person); it != unionsOf.end()) {
+      for (std::string_view u : it->second) reach(u);
     }
   }
   return found;

@@ -49,6 +49,7 @@ Family referenceFamily() {
 TEST(KinshipOperations, EveryRefusalCarriesItsCatalogueKey) {
   Family f = referenceFamily();
   f.link("l-proche", "c", "x", "normal", "proche").link("l-germain", "c", "lone", "germain");
+  f.person("sp").person("sk").child("sp", "sk");  // a single parent
   const IdCounter counter{50};
   using Run = std::function<std::optional<Refusal>()>;
   auto add = [&](std::string_view kind, std::string_view person, RelativeFields fields = {}) -> Run {
@@ -112,6 +113,7 @@ TEST(KinshipOperations, EveryRefusalCarriesItsCatalogueKey) {
       {"already the child", attach("m", "c"), "lien.garde.dejaSonEnfant", {}},
       {"partners", attach("f", "m"), "lien.garde.coupleFiliation", {}},
       {"child of own grandchild", attach("c", "gp"), "lien.garde.cycle", {}},
+      {"child of own child, single parent", attach("sk", "sp"), "lien.garde.cycle", {}},
       {"attach a missing person", attach("x", "ghost"), "relation.err.personneIntrouvable", {}},
       {"attach under a stranger's union", attach("x", "lone", "u"), "relation.err.unionEtrangere", {}},
   };
