@@ -1,6 +1,8 @@
 #include "core/notation/decoration.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -72,78 +74,173 @@ long long pairCrossings(const Sibship& u, const Sibship& v) {
   return count + static_cast<long long>(v.pipes.size()) * barsAroundTrunk;
 }
 
-// Levels and crossings of one group of overlapping sibships, in `order`.
-long long levelAndCount(std::vector<Sibship>& all, const std::vector<std::size_t>& order) {
-  std::vector<std::pair<Span, int>> placed;
-  for (std::size_t i : order) {
-    all[i].level = freeLevel(placed, all[i].span);
-    placed.emplace_back(all[i].span, all[i].level);
-  }
-  long long count = 0;
-  for (std::size_t a = 0; a < order.size(); ++a) {
-    for (std::size_t b = a + 1; b < order.size(); ++b) {
-      const Sibship& x = all[order[a]];
-      const Sibship& y = all[order[b]];
-      if (x.row != y.row || x.level == y.level) continue;
-      count += x.level < y.level ? pairCrossings(x, y) : pairCrossings(y, x);
-    }
-  }
-  return count;
-}
-
-void staggerBand(std::vector<Sibship>& all, std::vector<std::size_t> order) {
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const double la = all[a].span.max - all[a].span.min;
-    const double lb = all[b].span.max - all[b].span.min;
-    if (la != lb) return la > lb;
-    if (all[a].span.min != all[b].span.min) return all[a].span.min < all[b].span.min;
-    return all[a].unionId < all[b].unionId;
-  });
-  // Sibships whose spans do not overlap neither share levels nor cross, so
-  // the count splits into groups of overlapping spans; a swap of two
-  // neighbours changes only their own group's count.
-  std::vector<std::size_t> byMin = order;
-  std::sort(byMin.begin(), byMin.end(), [&](std::size_t a, std::size_t b) { return all[a].span.min < all[b].span.min; });
-  std::unordered_map<std::size_t, int> group;
-  int groups = 0;
-  double reach = -std::numeric_limits<double>::infinity();
-  for (std::size_t i : byMin) {
-    if (all[i].span.min >= reach) ++groups;
-    reach = std::max(reach, all[i].span.max);
-    group[i] = groups - 1;
-  }
-  const auto groupOrder = [&](int g) {
-    std::vector<std::size_t> members;
-    for (std::size_t i : order) {
-      if (group[i] == g) members.push_back(i);
-    }
-    return members;
+// One band's sibships. Only overlapping sibships share levels or cross, and
+// what two of them cost does not depend on the order: it is computed once
+// per pair, so that each candidate order costs a pass over the pairs.
+class Band {
+ private:
+  struct Pair {
+    std::size_t a;
+    std::size_t b;
+    long long aOverB;  // a drawn higher (lower level)
+    long long bOverA;
   };
-  std::vector<long long> counts(static_cast<std::size_t>(groups));
-  long long total = 0;
-  for (int g = 0; g < groups; ++g) {
-    counts[static_cast<std::size_t>(g)] = levelAndCount(all, groupOrder(g));
-    total += counts[static_cast<std::size_t>(g)];
-  }
-  for (int pass = 0; pass < kFiliationSwapPasses && total > 0 && order.size() > 1; ++pass) {
-    bool changed = false;
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-      const int g = group[order[i]];
-      if (g != group[order[i + 1]]) continue;
-      std::swap(order[i], order[i + 1]);
-      const long long count = levelAndCount(all, groupOrder(g));
-      if (count < counts[static_cast<std::size_t>(g)]) {
-        total += count - counts[static_cast<std::size_t>(g)];
-        counts[static_cast<std::size_t>(g)] = count;
-        changed = true;
-      } else {
-        std::swap(order[i], order[i + 1]);
+
+ public:
+  Band(std::vector<Sibship>& all, std::vector<std::size_t> members) : all_(all), members_(std::move(members)) {
+    const std::size_t n = members_.size();
+    neighbours_.assign(n, {});
+    std::vector<std::size_t> byMin(n);
+    std::iota(byMin.begin(), byMin.end(), 0);
+    std::sort(byMin.begin(), byMin.end(),
+              [&](std::size_t a, std::size_t b) { return sib(a).span.min < sib(b).span.min; });
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = i + 1; j < n && sib(byMin[j]).span.min < sib(byMin[i]).span.max; ++j) {
+        const std::size_t a = byMin[i];
+        const std::size_t b = byMin[j];
+        if (!sib(a).span.overlaps(sib(b).span)) continue;
+        neighbours_[a].push_back(b);
+        neighbours_[b].push_back(a);
+        if (sib(a).row == sib(b).row) pairs_.push_back({a, b, pairCrossings(sib(a), sib(b)), pairCrossings(sib(b), sib(a))});
       }
     }
-    if (!changed || total == 0) break;
   }
-  for (int g = 0; g < groups; ++g) levelAndCount(all, groupOrder(g));
-}
+
+  bool overlapping(std::size_t a, std::size_t b) const {
+    return std::find(neighbours_[a].begin(), neighbours_[a].end(), b) != neighbours_[a].end();
+  }
+
+  // Levels of the order from position `from` on (those before it are kept),
+  // noting every sibship whose level changed with its former level.
+  void relevel(std::size_t from, std::vector<std::pair<std::size_t, int>>& changed) {
+    for (std::size_t i = from; i < order_.size(); ++i) position_[order_[i]] = i;
+    for (std::size_t i = from; i < order_.size(); ++i) {
+      const std::size_t me = order_[i];
+      std::uint64_t used = 0;
+      std::vector<int> high;  // levels of 64 and more, rare
+      for (std::size_t other : neighbours_[me]) {
+        if (position_[other] >= i) continue;
+        const int level = levels_[other];
+        if (level < 64) {
+          used |= std::uint64_t{1} << level;
+        } else {
+          high.push_back(level);
+        }
+      }
+      int level = std::countr_one(used);
+      if (level == 64) {
+        std::sort(high.begin(), high.end());
+        for (int u : high) {
+          if (u == level) ++level;
+        }
+      }
+      if (level != levels_[me]) {
+        changed.emplace_back(me, levels_[me]);
+        levels_[me] = level;
+      }
+    }
+  }
+
+  long long cost(const Pair& pair) const {
+    const int la = levels_[pair.a];
+    const int lb = levels_[pair.b];
+    if (la == lb) return 0;
+    return la < lb ? pair.aOverB : pair.bOverA;
+  }
+
+  long long total() const {
+    long long count = 0;
+    for (const Pair& pair : pairs_) count += cost(pair);
+    return count;
+  }
+
+  // The change of the count when the noted sibships took their new levels.
+  long long delta(std::vector<std::pair<std::size_t, int>>& changed) {
+    long long before = 0;
+    long long after = 0;
+    for (const auto& [me, old] : changed) mark_[me] = 1;
+    for (const auto& [me, old] : changed) {
+      for (std::size_t p : pairsOf_[me]) {
+        const Pair& pair = pairs_[p];
+        const std::size_t other = pair.a == me ? pair.b : pair.a;
+        if (mark_[other] && other < me) continue;  // both changed: counted once
+        after += cost(pair);
+      }
+    }
+    for (auto& [me, old] : changed) std::swap(levels_[me], old);
+    for (const auto& [me, old] : changed) {
+      for (std::size_t p : pairsOf_[me]) {
+        const Pair& pair = pairs_[p];
+        const std::size_t other = pair.a == me ? pair.b : pair.a;
+        if (mark_[other] && other < me) continue;
+        before += cost(pair);
+      }
+    }
+    for (auto& [me, old] : changed) std::swap(levels_[me], old);
+    for (const auto& [me, old] : changed) mark_[me] = 0;
+    return after - before;
+  }
+
+  void stagger() {
+    const std::size_t n = members_.size();
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), 0);
+    std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      const double la = sib(a).span.max - sib(a).span.min;
+      const double lb = sib(b).span.max - sib(b).span.min;
+      if (la != lb) return la > lb;
+      if (sib(a).span.min != sib(b).span.min) return sib(a).span.min < sib(b).span.min;
+      return sib(a).unionId < sib(b).unionId;
+    });
+    position_.assign(n, 0);
+    levels_.assign(n, -1);
+    mark_.assign(n, 0);
+    pairsOf_.assign(n, {});
+    for (std::size_t p = 0; p < pairs_.size(); ++p) {
+      pairsOf_[pairs_[p].a].push_back(p);
+      pairsOf_[pairs_[p].b].push_back(p);
+    }
+    std::vector<std::pair<std::size_t, int>> changed;
+    relevel(0, changed);
+    long long count = total();
+    for (int pass = 0; pass < kFiliationSwapPasses && count > 0 && n > 1; ++pass) {
+      bool improved = false;
+      for (std::size_t i = 0; i + 1 < n && count > 0; ++i) {
+        // Two sibships that do not overlap keep every level when swapped.
+        if (!overlapping(order_[i], order_[i + 1])) continue;
+        std::swap(order_[i], order_[i + 1]);
+        changed.clear();
+        relevel(i, changed);
+        const long long d = delta(changed);
+        if (d < 0) {
+          count += d;
+          improved = true;
+        } else {
+          std::swap(order_[i], order_[i + 1]);
+          position_[order_[i]] = i;
+          position_[order_[i + 1]] = i + 1;
+          for (const auto& [me, old] : changed) levels_[me] = old;
+        }
+      }
+      if (!improved) break;
+    }
+    for (std::size_t i = 0; i < n; ++i) sib(i).level = levels_[i];
+  }
+
+ private:
+  Sibship& sib(std::size_t local) { return all_[members_[local]]; }
+  const Sibship& sib(std::size_t local) const { return all_[members_[local]]; }
+
+  std::vector<Sibship>& all_;
+  std::vector<std::size_t> members_;
+  std::vector<std::vector<std::size_t>> neighbours_;
+  std::vector<Pair> pairs_;
+  std::vector<std::vector<std::size_t>> pairsOf_;
+  std::vector<std::size_t> order_;
+  std::vector<std::size_t> position_;
+  std::vector<int> levels_;
+  std::vector<char> mark_;
+};
 
 }  // namespace
 
@@ -209,7 +306,7 @@ void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays) {
     const SceneNode& node = scene.nodes[static_cast<std::size_t>(sibships[i].unionIndex)];
     bands[nearestInteger(node.position.y / kRowHeight)].push_back(i);
   }
-  for (auto& [band, members] : bands) staggerBand(sibships, members);
+  for (auto& [band, members] : bands) Band(sibships, members).stagger();
   for (const Sibship& s : sibships) {
     const double stagger = s.level > 0 ? kStaggerStep * std::min(s.level, kFiliationLevelCap) : 0;
     for (std::size_t edge : s.edges) displays[edge].filiationStagger = stagger;
