@@ -17,6 +17,10 @@ constexpr Command kCommands[] = {
     {"normalise", "normalise FILE [--prune]", runNormalise},
     {"example", "example", runExample},
     {"kinship", "kinship FILE A B", runKinship},
+    {"open", "open FILE [--password-stdin]", runOpen},
+    {"seal", "seal FILE --password-stdin", runSeal},
+    {"vault", "vault setup [--no-recovery] --password-stdin", runVault},
+    {"dossiers", "dossiers list|create FIRST LAST BIRTH|show ID|delete ID [--password-stdin]", runDossiers},
 };
 
 int usage(Io io) {

@@ -43,4 +43,10 @@ int runNormalise(std::span<const std::string> args, Io io);
 int runExample(std::span<const std::string> args, Io io);
 int runKinship(std::span<const std::string> args, Io io);
 
+// The vault and the dossier store of the profile (cmd_vault.cpp).
+int runOpen(std::span<const std::string> args, Io io);
+int runSeal(std::span<const std::string> args, Io io);
+int runVault(std::span<const std::string> args, Io io);
+int runDossiers(std::span<const std::string> args, Io io);
+
 }  // namespace geno::cli

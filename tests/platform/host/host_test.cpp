@@ -1,0 +1,185 @@
+// The host's text-file command, path test and the automatic backup folder.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "platform/host/atomic_file.h"
+#include "platform/host/backup_folder.h"
+#include "platform/host/host_files.h"
+#include "platform/store/settings_store.h"
+#include "support/store_profile.h"
+
+namespace geno::platform {
+namespace {
+
+using test::StoreProfile;
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+TEST(HostFiles, WritesOnlyTextExtensionsAndRefusesWithTheExactText) {
+  test::TempFolder folder;
+  const struct {
+    const char* name;
+    bool written;
+  } cases[] = {
+      {"export.json", true},  {"EXPORT.JSON", true},   {"image.Svg", true},    {"notes.txt", true},
+      {"table.csv", true},    {"..json", true},        {"outil.exe", false},   {"copie.json.bak", false},
+      {"sans-extension", false}, {".json", false},     {"point.", false},      {"bizarre.js\xffon", false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = joinPath(folder.path().string(), c.name);
+    const auto error = writeTextFile(path, "{\"é\": 1}");
+    if (c.written) {
+      EXPECT_FALSE(error) << c.name << ": " << error.value_or("");
+      EXPECT_EQ(readWholeFile(path), "{\"é\": 1}") << c.name;
+    } else {
+      EXPECT_EQ(error, "chemin refusé : extension non autorisée à l'écriture") << c.name;
+      EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+    }
+  }
+  EXPECT_EQ(writeTextFile((folder.path() / "dossier/").string(), "x"), std::string(kExtensionRefused));
+}
+
+TEST(HostFiles, ReplacesTheWholeFileAndFailsWithTheSystemTextInAMissingFolder) {
+  test::TempFolder folder;
+  const std::string path = joinPath(folder.path().string(), "a.json");
+  EXPECT_FALSE(writeTextFile(path, std::string(10000, 'x')));
+  EXPECT_FALSE(writeTextFile(path, "court"));
+  EXPECT_EQ(readWholeFile(path), "court");
+  EXPECT_EQ(filesIn(folder.path()), 1u);
+
+  EXPECT_EQ(writeTextFile(joinPath((folder / "absent").string(), "a.json"), "x"), "No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
+  EXPECT_EQ(writeTextFile(joinPath(path, "b.json"), "x"), "Not a directory");
+}
+
+TEST(HostFiles, PathExistsTellsWhetherThePathCanBeExamined) {
+  test::TempFolder folder;
+  std::filesystem::create_directory(folder / "sous");
+  std::ofstream(folder / "f.txt") << "x";
+  std::filesystem::create_symlink(folder / "nulle-part", folder / "lien");
+  EXPECT_TRUE(pathExists((folder / "sous").string()));
+  EXPECT_TRUE(pathExists((folder / "f.txt").string()));
+  EXPECT_FALSE(pathExists((folder / "lien").string()));
+  EXPECT_FALSE(pathExists((folder / "absent").string()));
+  EXPECT_FALSE(pathExists(""));
+  std::filesystem::remove(folder / "sous");
+  EXPECT_FALSE(pathExists((folder / "sous").string()));
+  EXPECT_EQ(joinPath("/home/anne/Sauvegardes", "genogramme-x.json"), "/home/anne/Sauvegardes/genogramme-x.json");
+  EXPECT_EQ(joinPath("/home/anne/Sauvegardes/", "genogramme-x.json"), "/home/anne/Sauvegardes/genogramme-x.json");
+}
+
+TEST(BackupFolder, FileNameComesFromTheNamesAndTheEndOfTheId) {
+  const struct {
+    const char* id;
+    const char* first;
+    const char* last;
+    const char* name;
+  } cases[] = {
+      {"patient-1767225600000-k3x9qa", "Camille", "Exemple", "genogramme-camille-exemple-k3x9qa.json"},
+      {"patient-1767225600000-k3x9qa", "Zoé", "", "genogramme-zoe-k3x9qa.json"},
+      {"patient-1-ab", "Jean-Pierre  Marie", "Lefèvre--Ngata", "genogramme-jean-pierre-marie-lefevre-ngata-ent1ab.json"},
+      {"patient-1-ab", "", "", "genogramme-sans-nom-ent1ab.json"},
+      {"patient-1-ab", "★ ♥", "—", "genogramme-sans-nom-ent1ab.json"},
+      {"patient-1-ab", "  Ænéas ", "Øster", "genogramme-neas-ster-ent1ab.json"},
+      {"-*-", "Anne", "", "genogramme-anne-x.json"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(backupFileName(c.id, c.first, c.last), c.name) << c.first << " " << c.last;
+
+  const struct {
+    const char* path;
+    const char* name;
+  } folders[] = {{"/home/anne/Sauvegardes", "Sauvegardes"},
+                 {"/home/anne/Sauvegardes//", "Sauvegardes"},
+                 {"C:\\Users\\anne\\Sauvegardes\\", "Sauvegardes"},
+                 {"/", "/"},
+                 {"Clé", "Clé"}};
+  for (const auto& f : folders) EXPECT_EQ(folderNameOf(f.path), f.name) << f.path;
+}
+
+TEST(BackupFolder, StatusFollowsTheChosenFolderOnDisk) {
+  StoreProfile profile;
+  BackupFolder backup(profile.options());
+  const auto chosen = (profile.folder() / "Sauvegardes").string();
+  EXPECT_EQ(backup.getBackupStatus().state, "off");
+  EXPECT_EQ(backup.chooseBackupFolder([] { return std::nullopt; }).state, "off");  // cancelled
+
+  std::filesystem::create_directory(chosen);
+  const BackupStatus ready = backup.chooseBackupFolder([&] { return chosen; });
+  EXPECT_EQ(ready.state, "ready");
+  EXPECT_EQ(ready.folderName, "Sauvegardes");
+  EXPECT_EQ(ready.handle, Json({{"hostPath", chosen}}));
+  EXPECT_EQ(backup.getBackupStatus().state, "ready");
+  EXPECT_EQ(backup.reauthoriseBackup().state, "ready");
+
+  // The folder disappears: off, but the choice is kept for when it returns.
+  std::filesystem::remove(chosen);
+  EXPECT_EQ(backup.getBackupStatus().state, "off");
+  EXPECT_FALSE(backup.getBackupStatus().handle);
+  std::filesystem::create_directory(chosen);
+  EXPECT_EQ(backup.getBackupStatus().state, "ready");
+
+  EXPECT_EQ(backup.turnOffBackup().state, "off");
+  EXPECT_FALSE(SettingsStore(profile.options()).getSetting(kBackupFolderKey));
+  EXPECT_EQ(backup.getBackupStatus().state, "off");
+
+  // A failing dialog leaves the status as it was.
+  EXPECT_EQ(backup.chooseBackupFolder([]() -> std::optional<std::string> { throw std::runtime_error("x"); }).state,
+            "off");
+}
+
+TEST(BackupFolder, WriteReplacesTheDossiersFileAndNeverFails) {
+  StoreProfile profile;
+  BackupFolder backup(profile.options());
+  const auto folder = profile.folder() / "Sauvegardes";
+  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Zoé", "", "{}"));  // off
+
+  std::filesystem::create_directory(folder);
+  backup.chooseBackupFolder([&] { return folder.string(); });
+  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "Zoé", "", "{\"v\": 1}"));
+  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "Zoé", "", "{\"v\": 2}"));
+  EXPECT_EQ(readWholeFile(folder / "genogramme-zoe-nt1abc.json"), "{\"v\": 2}");
+  EXPECT_EQ(filesIn(folder), 1u);
+
+  // The chosen path is now a file: the write fails, quietly.
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "pas un dossier";
+  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Zoé", "", "{}"));
+}
+
+TEST(BackupFolder, FileIsNeverLeftHalfWrittenWhenTheDiskIsFull) {
+  StoreProfile profile;
+  BackupFolder backup(profile.options());
+  const auto folder = profile.folder() / "Sauvegardes";
+  std::filesystem::create_directory(folder);
+  backup.chooseBackupFolder([&] { return folder.string(); });
+  const std::string old = "{\"version\": 6, \"ancien\": true}";
+  ASSERT_TRUE(backup.writeBackup("patient-1-abc", "Anne", "", old));
+
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow past 64 KiB in the child: the disk is "full".
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(backup.writeBackup("patient-1-abc", "Anne", "", std::string(1024 * 1024, 'x')) ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have reported its failure";
+  EXPECT_EQ(readWholeFile(folder / "genogramme-anne-nt1abc.json"), old);
+  EXPECT_EQ(filesIn(folder), 1u);  // no temporary file left behind
+}
+
+}  // namespace
+}  // namespace geno::platform
