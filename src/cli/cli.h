@@ -43,6 +43,12 @@ int runNormalise(std::span<const std::string> args, Io io);
 int runExample(std::span<const std::string> args, Io io);
 int runKinship(std::span<const std::string> args, Io io);
 
+// The genogram file and the events file (cmd_exchange.cpp).
+int runChecksum(std::span<const std::string> args, Io io);
+int runValidate(std::span<const std::string> args, Io io);
+int runExport(std::span<const std::string> args, Io io);
+int runEvents(std::span<const std::string> args, Io io);
+
 // The vault and the dossier store of the profile (cmd_vault.cpp).
 int runOpen(std::span<const std::string> args, Io io);
 int runSeal(std::span<const std::string> args, Io io);

@@ -1,0 +1,118 @@
+// The genogram file and events file commands: checksum, validate, export,
+// events. Each reads FILE with the exact JSON reader; the commands that build
+// on the record (export, events) first hold it to the import limits, as the
+// program does with every file that comes in.
+
+#include <ostream>
+
+#include "cli/cli.h"
+#include "core/base/whitespace.h"
+#include "core/document/graph.h"
+#include "core/document/model_json.h"
+#include "core/document/normalise.h"
+#include "core/exchange/events_file.h"
+#include "core/exchange/genogram_file.h"
+#include "core/exchange/json_text.h"
+#include "core/i18n/messages.h"
+
+namespace geno::cli {
+namespace {
+
+using exchange::JsonDocument;
+
+// FILE parsed, or nothing (the reason written to the error stream).
+std::optional<JsonDocument> readJsonFile(std::span<const std::string> args, const char* usage, Io io) {
+  if (args.size() != 1) {
+    io.err << "usage: genogramme-cli " << usage << "\n";
+    return std::nullopt;
+  }
+  const auto text = readInput(args[0]);
+  if (!text) {
+    io.err << "cannot read " << args[0] << "\n";
+    return std::nullopt;
+  }
+  auto document = exchange::parseJson(*text);
+  if (!document) io.err << i18n::translate("imports.pasUnGenogramme") << "\n";
+  return document;
+}
+
+int failed(std::span<const std::string> args) { return args.size() == 1 ? kRefused : kUsage; }
+
+// The dossier record of a validated file: a stored record, or a genogram
+// file whose `patientId` stands for the id.
+std::optional<doc::DossierRecord> validatedRecord(const JsonDocument& file, Io io) {
+  if (const auto problem = exchange::validateGenogram(file.root())) {
+    io.err << *problem << "\n";
+    return std::nullopt;
+  }
+  const doc::Json json = exchange::toOrderedJson(file.root());
+  auto record = doc::recordFromJson(json);
+  if (record && record->id.empty() && json.contains("patientId") && json["patientId"].is_string()) {
+    record->id = json["patientId"].get<std::string>();
+  }
+  return record;
+}
+
+// The dossier title as the dossier view shows it: the patient's name, or
+// "Sans nom".
+std::string dossierTitle(const std::vector<doc::Node>& nodes, const doc::DossierRecord& record) {
+  const exchange::ExportIdentity identity = exchange::exportIdentity(nodes, record);
+  const std::string name = identity.firstName.value_or("") + " " + identity.lastName.value_or("");
+  const std::string_view trimmed = trimWhiteSpace(name);
+  return trimmed.empty() ? i18n::translate("canevas.dossier.sansNom") : std::string(trimmed);
+}
+
+}  // namespace
+
+// checksum FILE: "<8 hex> <ok|mismatch|absent>".
+int runChecksum(std::span<const std::string> args, Io io) {
+  const auto file = readJsonFile(args, "checksum FILE", io);
+  if (!file) return failed(args);
+  io.out << exchange::checksumOf(file->root()) << " "
+         << exchange::checksumStatusName(exchange::checksumStatus(file->root())) << "\n";
+  return kOk;
+}
+
+// validate FILE: "ok", or the placed message of the first problem.
+int runValidate(std::span<const std::string> args, Io io) {
+  const auto file = readJsonFile(args, "validate FILE", io);
+  if (!file) return failed(args);
+  if (const auto problem = exchange::validateGenogram(file->root())) {
+    io.err << *problem << "\n";
+    return kRefused;
+  }
+  io.out << "ok\n";
+  return kOk;
+}
+
+// export FILE: the genogram file of the dossier in FILE as the program would
+// export it once opened, stamped with the present time.
+int runExport(std::span<const std::string> args, Io io) {
+  const auto file = readJsonFile(args, "export FILE", io);
+  if (!file) return failed(args);
+  const auto record = validatedRecord(*file, io);
+  if (!record) return kRefused;
+  const doc::Document document = doc::documentForEditing(*record);
+  io.out << exchange::buildExportText(record->id, exchange::exportIdentity(document.nodes, *record), document,
+                                      systemNow())
+         << "\n";
+  return kOk;
+}
+
+// events FILE: the events file of the dossier in FILE, every event checked,
+// in date order.
+int runEvents(std::span<const std::string> args, Io io) {
+  const auto file = readJsonFile(args, "events FILE", io);
+  if (!file) return failed(args);
+  const auto record = validatedRecord(*file, io);
+  if (!record) return kRefused;
+  const doc::Document document = doc::documentForEditing(*record);
+  const auto events = exchange::collectDossierEvents(document.nodes, document.edges);
+  std::set<std::string> checked;
+  for (const auto& event : events) checked.insert(event.cle);
+  const exchange::EventsFileContext context{systemNow(), dossierTitle(document.nodes, *record), false};
+  io.out << exchange::eventsFileText(exchange::buildEventsFile(events, checked, context)) << "\n";
+  return kOk;
+}
+
+}  // namespace geno::cli
