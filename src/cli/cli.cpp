@@ -21,6 +21,8 @@ constexpr Command kCommands[] = {
     {"export", "export FILE", runExport},
     {"events", "events FILE", runEvents},
     {"kinship", "kinship FILE A B", runKinship},
+    {"analyse", "analyse FILE", runAnalyse},
+    {"layers", "layers FILE", runLayers},
     {"open", "open FILE [--password-stdin]", runOpen},
     {"seal", "seal FILE --password-stdin", runSeal},
     {"vault", "vault setup [--no-recovery] --password-stdin", runVault},

@@ -42,6 +42,8 @@ int runAge(std::span<const std::string> args, Io io);
 int runNormalise(std::span<const std::string> args, Io io);
 int runExample(std::span<const std::string> args, Io io);
 int runKinship(std::span<const std::string> args, Io io);
+int runAnalyse(std::span<const std::string> args, Io io);
+int runLayers(std::span<const std::string> args, Io io);
 
 // The genogram file and the events file (cmd_exchange.cpp).
 int runChecksum(std::span<const std::string> args, Io io);

@@ -1,0 +1,230 @@
+#include "core/clinical/layers.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "core/document/graph.h"
+
+namespace geno::clinical {
+namespace {
+
+using doc::Edge;
+using doc::Node;
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The connection graph as adjacency lists over node positions.
+std::vector<std::vector<std::size_t>> connectionGraph(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+                                                      const std::unordered_map<std::string_view, std::size_t>& index) {
+  std::vector<std::vector<std::size_t>> adjacent(nodes.size());
+  for (const Edge& edge : edges) {
+    const auto source = index.find(edge.source);
+    const auto target = index.find(edge.target);
+    if (source == index.end() || target == index.end() || source->second == target->second) continue;
+    if (!doc::isUnion(nodes[source->second]) && !doc::isUnion(nodes[target->second])) continue;
+    adjacent[source->second].push_back(target->second);
+    adjacent[target->second].push_back(source->second);
+  }
+  return adjacent;
+}
+
+// One depth-first walk from the patient: discovery order, low points and the
+// walk's tree. Removing a vertex v other than the root cuts off the subtree
+// of each tree child c with low[c] >= disc[v], and nothing else.
+struct Walk {
+  std::vector<std::size_t> disc;  // kNone: not reached
+  std::vector<std::size_t> low;
+  std::vector<std::size_t> parent;
+  std::vector<std::size_t> subtreeEnd;  // one past the last discovery number of the subtree
+  std::vector<std::size_t> order;       // vertices by discovery number
+  std::vector<std::vector<std::size_t>> children;
+
+  bool cuts(std::size_t vertex, std::size_t child) const { return low[child] >= disc[vertex]; }
+};
+
+Walk walkFrom(std::size_t root, const std::vector<std::vector<std::size_t>>& adjacent) {
+  const std::size_t count = adjacent.size();
+  Walk walk{std::vector<std::size_t>(count, kNone),
+            std::vector<std::size_t>(count, kNone),
+            std::vector<std::size_t>(count, kNone),
+            std::vector<std::size_t>(count, kNone),
+            {},
+            std::vector<std::vector<std::size_t>>(count)};
+  // Iterative, so that a long line of descent cannot exhaust the stack.
+  std::vector<std::pair<std::size_t, std::size_t>> stack;  // vertex, next neighbour to look at
+  const auto discover = [&](std::size_t vertex) {
+    walk.disc[vertex] = walk.low[vertex] = walk.order.size();
+    walk.order.push_back(vertex);
+    stack.emplace_back(vertex, 0);
+  };
+  discover(root);
+  while (!stack.empty()) {
+    auto& [vertex, next] = stack.back();
+    if (next < adjacent[vertex].size()) {
+      const std::size_t neighbour = adjacent[vertex][next++];
+      if (walk.disc[neighbour] == kNone) {
+        walk.parent[neighbour] = vertex;
+        walk.children[vertex].push_back(neighbour);
+        discover(neighbour);
+      } else {
+        walk.low[vertex] = std::min(walk.low[vertex], walk.disc[neighbour]);
+      }
+      continue;
+    }
+    const std::size_t done = vertex;
+    stack.pop_back();
+    walk.subtreeEnd[done] = walk.order.size();
+    if (walk.parent[done] != kNone) {
+      walk.low[walk.parent[done]] = std::min(walk.low[walk.parent[done]], walk.low[done]);
+    }
+  }
+  return walk;
+}
+
+void sortLevel(std::vector<Layer>& level) {
+  std::sort(level.begin(), level.end(), [](const Layer& a, const Layer& b) {
+    if (a.nbPersonnes != b.nbPersonnes) return a.nbPersonnes > b.nbPersonnes;
+    return a.attacheId < b.attacheId;
+  });
+  for (Layer& layer : level) sortLevel(layer.enfants);
+}
+
+void collectHidden(const LayerTree& tree, const FoldedSet& folded, std::unordered_set<std::string>& hidden) {
+  for (const Layer& layer : tree) {
+    if (folded.contains(layer.attacheId)) {
+      hidden.insert(layer.membres.begin(), layer.membres.end());  // nested members included
+    } else {
+      collectHidden(layer.enfants, folded, hidden);
+    }
+  }
+}
+
+void collectRows(const LayerTree& tree, const FoldedSet& folded, int depth, bool insideFolded,
+                 std::vector<LayerRow>& rows) {
+  for (const Layer& layer : tree) {
+    const bool isFolded = folded.contains(layer.attacheId);
+    rows.push_back({&layer, depth, isFolded, insideFolded});
+    collectRows(layer.enfants, folded, depth + 1, insideFolded || isFolded, rows);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> patientIdOf(const std::vector<doc::Node>& nodes) {
+  for (const Node& node : nodes) {
+    if (doc::isPerson(node) && doc::isPatient(node)) return node.id;
+  }
+  return std::nullopt;
+}
+
+LayerTree layerTree(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                    std::optional<std::string_view> patientId, int minimumPersons) {
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t i = 0; i < nodes.size(); ++i) index.emplace(nodes[i].id, i);
+  if (!patientId) return {};
+  const auto root = index.find(*patientId);
+  if (root == index.end()) return {};
+
+  const Walk walk = walkFrom(root->second, connectionGraph(nodes, edges, index));
+
+  // The branch of every reached person other than the patient.
+  std::vector<Layer> layers;
+  std::vector<std::size_t> layerAt(nodes.size(), kNone);
+  for (std::size_t vertex : walk.order) {
+    if (vertex == root->second || !doc::isPerson(nodes[vertex])) continue;
+    std::vector<std::size_t> members;
+    for (std::size_t child : walk.children[vertex]) {
+      if (!walk.cuts(vertex, child)) continue;
+      for (std::size_t d = walk.disc[child]; d < walk.subtreeEnd[child]; ++d) members.push_back(walk.order[d]);
+    }
+    const auto persons =
+        std::count_if(members.begin(), members.end(), [&nodes](std::size_t m) { return doc::isPerson(nodes[m]); });
+    if (persons < minimumPersons) continue;
+    std::sort(members.begin(), members.end());
+    Layer layer{nodes[vertex].id, doc::personDisplayName(nodes[vertex]), {}, static_cast<int>(persons), {}};
+    layer.membres.reserve(members.size());
+    for (std::size_t m : members) layer.membres.push_back(nodes[m].id);
+    layerAt[vertex] = layers.size();
+    layers.push_back(std::move(layer));
+  }
+
+  // Branches nest along the walk's tree: the smallest layer holding a
+  // person's branch is the one of the nearest ancestor whose branch holds it.
+  std::vector<std::size_t> parentLayer(layers.size(), kNone);
+  for (std::size_t vertex = 0; vertex < nodes.size(); ++vertex) {
+    if (layerAt[vertex] == kNone) continue;
+    std::size_t below = vertex;
+    for (std::size_t above = walk.parent[vertex]; above != kNone && above != root->second;
+         below = above, above = walk.parent[above]) {
+      if (layerAt[above] != kNone && walk.cuts(above, below)) {
+        parentLayer[layerAt[vertex]] = layerAt[above];
+        break;
+      }
+    }
+  }
+
+  // Assemble from the deepest layers up: a layer's parent is discovered
+  // before it, so walking in reverse discovery order moves children first.
+  std::vector<std::vector<Layer>> nested(layers.size());
+  LayerTree tree;
+  for (auto it = walk.order.rbegin(); it != walk.order.rend(); ++it) {
+    const std::size_t at = layerAt[*it];
+    if (at == kNone) continue;
+    layers[at].enfants = std::move(nested[at]);
+    if (parentLayer[at] == kNone) {
+      tree.push_back(std::move(layers[at]));
+    } else {
+      nested[parentLayer[at]].push_back(std::move(layers[at]));
+    }
+  }
+  sortLevel(tree);
+  return tree;
+}
+
+std::unordered_set<std::string> hiddenSet(const LayerTree& tree, const FoldedSet& folded) {
+  std::unordered_set<std::string> hidden;
+  if (!folded.empty()) collectHidden(tree, folded, hidden);
+  return hidden;
+}
+
+FilteredLists filterHidden(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                           const std::unordered_set<std::string>& hidden) {
+  if (hidden.empty()) return {nodes, edges};
+  FilteredLists out;
+  for (const Node& node : nodes) {
+    if (!hidden.contains(node.id)) out.nodes.push_back(node);
+  }
+  for (const Edge& edge : edges) {
+    if (!hidden.contains(edge.source) && !hidden.contains(edge.target)) out.edges.push_back(edge);
+  }
+  return out;
+}
+
+const Layer* findLayer(const LayerTree& tree, std::string_view attacheId) {
+  for (const Layer& layer : tree) {
+    if (layer.attacheId == attacheId) return &layer;
+    if (const Layer* nested = findLayer(layer.enfants, attacheId)) return nested;
+  }
+  return nullptr;
+}
+
+LayerToggle toggleLayer(const LayerTree& tree, const FoldedSet& folded, std::string_view attacheId,
+                        const std::optional<std::string>& selectedPersonId) {
+  LayerToggle out{folded, false};
+  const std::string id(attacheId);
+  if (!out.folded.erase(id)) out.folded.insert(id);
+  if (const Layer* layer = findLayer(tree, attacheId); layer && selectedPersonId) {
+    out.clearSelection =
+        std::find(layer->membres.begin(), layer->membres.end(), *selectedPersonId) != layer->membres.end();
+  }
+  return out;
+}
+
+std::vector<LayerRow> layerRows(const LayerTree& tree, const FoldedSet& folded) {
+  std::vector<LayerRow> rows;
+  collectRows(tree, folded, 0, false, rows);
+  return rows;
+}
+
+}  // namespace geno::clinical
