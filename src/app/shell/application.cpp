@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/shell/journal_handlers.h"
+#include "app/shell/theme.h"
 #include "core/i18n/messages.h"
 #include "core/version.h"
 #include "platform/journal/error_journal.h"
@@ -45,6 +46,7 @@ QString hostDescription() {
 
 void startSession() {
   installJournalHandlers();
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) applyTheme(*application);
   platform::LocalStore& store = platform::LocalStore::profile();
   i18n::setLanguage(i18n::initialLanguage(store.get(i18n::kLanguageStorageKey), preferredSystemLanguage().toStdString()));
   // Only an explicit change is remembered; the choice made at start is not written.

@@ -21,7 +21,7 @@ class Application : public QApplication {
 };
 
 // What start-up does before anything is shown, in order: install the
-// journal's process-wide handlers, choose the language, keep later language
+// journal's process-wide handlers, apply the program's look, choose the language, keep later language
 // changes in the local store. Split out so that tests run the same steps.
 void startSession();
 

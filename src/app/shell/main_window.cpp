@@ -1,25 +1,23 @@
 #include "app/shell/main_window.h"
 
-#include <QLabel>
-
+#include "app/shell/app_root.h"
+#include "app/shell/session.h"
 #include "core/version.h"
 
 namespace geno::app {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(std::unique_ptr<Session> session, QWidget* parent)
+    : QMainWindow(parent), session_(session ? std::move(session) : std::make_unique<Session>()) {
   setWindowTitle(QString::fromUtf8(kProductName));
   setMinimumSize(kMinimumSize);
   resize(kInitialSize);
-
-  placeholder_ = new QLabel(this);
-  placeholder_->setAlignment(Qt::AlignCenter);
-  placeholder_->setObjectName("racine");
-  placeholder_->setStyleSheet(QStringLiteral("color: #6b7280;"));
-  setCentralWidget(placeholder_);
-  retranslate();
-  languageSubscription_ = i18n::onLanguageChange([this] { retranslate(); });
+  root_ = new AppRoot(*session_, this);
+  setCentralWidget(root_);
 }
 
-void MainWindow::retranslate() { placeholder_->setText(QString::fromStdString(i18n::translate("commun.chargement"))); }
+MainWindow::~MainWindow() {
+  // The screens go before the session whose work they wait for.
+  delete takeCentralWidget();
+}
 
 }  // namespace geno::app

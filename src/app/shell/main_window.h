@@ -2,12 +2,17 @@
 
 #include <QMainWindow>
 
-#include "core/i18n/messages.h"
+#include <memory>
+
+#include "app/shell/session.h"
 
 namespace geno::app {
 
-// The program's one window. It holds the application root; until the root's
-// screens exist it shows a placeholder.
+class AppRoot;
+class Session;
+
+// The program's one window. It holds the application root over the session
+// of the run.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -15,13 +20,16 @@ class MainWindow : public QMainWindow {
   static constexpr QSize kInitialSize{1280, 800};
   static constexpr QSize kMinimumSize{900, 600};
 
-  explicit MainWindow(QWidget* parent = nullptr);
+  // The session of the profile folder unless one is given.
+  explicit MainWindow(std::unique_ptr<Session> session = nullptr, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  AppRoot& root() const { return *root_; }
+  Session& session() const { return *session_; }
 
  private:
-  void retranslate();
-
-  class QLabel* placeholder_ = nullptr;
-  i18n::Subscription languageSubscription_;
+  std::unique_ptr<Session> session_;
+  AppRoot* root_ = nullptr;
 };
 
 }  // namespace geno::app

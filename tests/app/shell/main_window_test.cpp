@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "app/shell/app_root.h"
 #include "app/shell/application.h"
 #include "app/shell/journal_handlers.h"
 #include "app/shell/main_window.h"
+#include "app/shell/terms_screen.h"
 #include "core/i18n/messages.h"
 #include "platform/journal/error_journal.h"
 #include "platform/store/local_store.h"
@@ -37,12 +39,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.windowTitle(), QStringLiteral("Génogramme"));
     QCOMPARE(window.size(), QSize(1280, 800));
     QCOMPARE(window.minimumSize(), QSize(900, 600));
-    auto* root = window.findChild<QLabel*>("racine");
-    QVERIFY(root);
+    // A fresh profile opens on the terms, in the language of the moment.
+    QVERIFY(window.findChild<AppRoot*>("racine"));
+    auto* title = window.findChild<TermsScreen*>()->findChild<QLabel*>("cgv-titre");
     i18n::setLanguage("fr");
-    QCOMPARE(root->text(), QStringLiteral("Chargement…"));
+    QCOMPARE(title->text(), QStringLiteral("Avant de commencer"));
     i18n::setLanguage("en");
-    QCOMPARE(root->text(), QString::fromStdString(i18n::translate("commun.chargement")));
+    QCOMPARE(title->text(), QString::fromStdString(i18n::translate("cgv.titre")));
     i18n::setLanguage("fr");
     if (const QByteArray shots = qgetenv("GENOGRAMME_SCREENSHOTS"); !shots.isEmpty()) {
       window.grab().save(QString::fromUtf8(shots) + "/main-window.png");

@@ -1,0 +1,19 @@
+#include "app/shell/background.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace geno::app {
+
+void waitWhileProcessingEvents(const std::function<bool()>& done) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(10);
+  if (!done()) loop.exec();
+}
+
+}  // namespace geno::app

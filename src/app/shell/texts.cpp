@@ -1,0 +1,47 @@
+#include "app/shell/texts.h"
+
+#include <QLabel>
+
+#include "core/i18n/emphasis.h"
+
+namespace geno::app {
+
+QString text(std::string_view key, const i18n::Params& params) {
+  return QString::fromStdString(i18n::translate(key, params));
+}
+
+QString richText(const std::string& translated) {
+  QString html;
+  for (const i18n::TextRun& run : i18n::withEmphasis(translated)) {
+    const QString escaped = QString::fromStdString(run.text).toHtmlEscaped();
+    switch (run.kind) {
+      case i18n::TextRun::Kind::Strong: html += "<b>" + escaped + "</b>"; break;
+      case i18n::TextRun::Kind::Emphasis: html += "<i>" + escaped + "</i>"; break;
+      case i18n::TextRun::Kind::Plain: html += escaped; break;
+    }
+  }
+  return html;
+}
+
+TextBindings::TextBindings() : subscription_(i18n::onLanguageChange([this] { refresh(); })) {}
+
+void TextBindings::bind(std::function<void()> apply) {
+  apply();
+  applies_.push_back(std::move(apply));
+}
+
+void TextBindings::refresh() {
+  for (const auto& apply : applies_) apply();
+}
+
+QLabel* makeLabel(QWidget* parent, Role role) {
+  auto* label = new QLabel(parent);
+  label->setWordWrap(true);
+  label->setTextFormat(Qt::PlainText);
+  setRole(label, role);
+  return label;
+}
+
+void setTourAnchor(QWidget* widget, const char* anchor) { widget->setProperty("visite", QString::fromLatin1(anchor)); }
+
+}  // namespace geno::app

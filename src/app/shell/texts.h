@@ -1,0 +1,46 @@
+#pragma once
+
+// Catalogue texts on widgets. A screen binds each text once; the binding runs
+// at once and again whenever the language changes, so the whole interface
+// switches language without being rebuilt (typed fields keep their content).
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "app/shell/theme.h"
+#include "core/i18n/messages.h"
+
+class QLabel;
+class QWidget;
+
+namespace geno::app {
+
+QString text(std::string_view key, const i18n::Params& params = {});
+// A translated text with its ** and * emphasis as rich text (escaped).
+QString richText(const std::string& translated);
+
+class TextBindings {
+ public:
+  TextBindings();
+  TextBindings(const TextBindings&) = delete;
+  TextBindings& operator=(const TextBindings&) = delete;
+
+  // Runs `apply` now and after every language change.
+  void bind(std::function<void()> apply);
+  void refresh();
+
+ private:
+  std::vector<std::function<void()>> applies_;
+  i18n::Subscription subscription_;
+};
+
+// A word-wrapped label with a role.
+QLabel* makeLabel(QWidget* parent, Role role = Role::Body);
+
+// Tour anchors: the name the guided tour looks for.
+void setTourAnchor(QWidget* widget, const char* anchor);
+
+}  // namespace geno::app

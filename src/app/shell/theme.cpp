@@ -1,0 +1,109 @@
+#include "app/shell/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace geno::app {
+namespace {
+
+const char* roleName(Role role) {
+  switch (role) {
+    case Role::Brand: return "brand";
+    case Role::Title: return "title";
+    case Role::Heading: return "heading";
+    case Role::Body: return "body";
+    case Role::Muted: return "muted";
+    case Role::Small: return "small";
+    case Role::Error: return "error";
+    case Role::Success: return "success";
+    case Role::Warning: return "warning";
+    case Role::Primary: return "primary";
+    case Role::Secondary: return "secondary";
+    case Role::Quiet: return "quiet";
+    case Role::Link: return "link";
+    case Role::DangerButton: return "danger";
+    case Role::Card: return "card";
+    case Role::Section: return "section";
+    case Role::DangerFrame: return "dangerFrame";
+    case Role::Pill: return "pill";
+    case Role::Mono: return "mono";
+  }
+  return "body";
+}
+
+}  // namespace
+
+void setRole(QWidget* widget, Role role) {
+  widget->setProperty("role", QString::fromLatin1(roleName(role)));
+  widget->style()->unpolish(widget);
+  widget->style()->polish(widget);
+}
+
+// Type scale: 12 small, 13.5 body, 15 heading, 22 title; spacing on a 4 px grid.
+QString styleSheet() {
+  using namespace palette;
+  return QStringLiteral(R"(
+QWidget { color: %1; font-size: 13.5px; }
+QWidget#page { background: %4; }
+QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
+QLabel[role="brand"] { color: %7; font-size: 11px; font-weight: 600; letter-spacing: 2px; }
+QLabel[role="title"] { font-size: 22px; font-weight: 600; }
+QLabel[role="heading"] { font-size: 15px; font-weight: 600; }
+QLabel[role="muted"] { color: %2; }
+QLabel[role="small"] { color: %2; font-size: 12px; }
+QLabel[role="error"] { color: %9; font-weight: 500; }
+QLabel[role="success"] { color: %12; font-weight: 500; }
+QLabel[role="warning"] { color: %13; }
+QLabel[role="pill"] { color: %7; background: %8; border-radius: 11px; padding: 3px 10px; font-size: 12px; }
+QLabel[role="mono"] { font-family: "DejaVu Sans Mono", monospace; font-size: 22px; letter-spacing: 2px;
+  background: %6; border: 2px dashed #cbd5e1; border-radius: 8px; padding: 16px; }
+QFrame[role="card"] { background: %5; border: 1px solid %3; border-radius: 12px; }
+QFrame[role="section"] { background: %6; border: 1px solid %3; border-radius: 10px; }
+QFrame[role="dangerFrame"] { background: %10; border: 1px solid %11; border-radius: 10px; }
+QFrame[role="card"] QLabel, QFrame[role="section"] QLabel, QFrame[role="dangerFrame"] QLabel { background: transparent; border: none; }
+QPushButton, QToolButton { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 14px; }
+QPushButton:hover, QToolButton:hover { background: %6; border-color: #94a3b8; }
+QPushButton:focus, QToolButton:focus { border-color: %7; }
+QPushButton:disabled, QToolButton:disabled { color: #94a3b8; background: #f1f5f9; border-color: %3; }
+QPushButton:checked, QToolButton:checked { background: %8; border-color: %7; color: %7; }
+QPushButton[role="primary"] { background: %7; color: white; border: 1px solid %7; font-weight: 600; }
+QPushButton[role="primary"]:hover { background: #285f54; }
+QPushButton[role="primary"]:disabled { background: #a7c4bd; border-color: #a7c4bd; color: #f8fafc; }
+QPushButton[role="danger"], QToolButton[role="danger"] { color: %9; border-color: %11; }
+QPushButton[role="danger"]:hover, QToolButton[role="danger"]:hover { background: %10; }
+QPushButton[role="quiet"], QToolButton[role="quiet"] { background: transparent; border: 1px solid transparent; }
+QPushButton[role="quiet"]:hover, QToolButton[role="quiet"]:hover { background: %6; border-color: %3; }
+QPushButton[role="quiet"]:checked, QToolButton[role="quiet"]:checked { background: %8; border-color: %7; color: %7; }
+QPushButton[role="link"] { background: transparent; border: none; color: %7; padding: 2px 0; text-decoration: underline; text-align: left; }
+QPushButton[role="link"]:hover { color: #1f4e45; }
+QLineEdit, QComboBox { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
+QLineEdit:focus, QComboBox:focus { border: 1px solid %7; }
+QLineEdit:disabled { background: #f1f5f9; color: #94a3b8; }
+QLineEdit[invalid="true"] { border: 1px solid %9; background: %10; }
+QCheckBox { spacing: 8px; }
+QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
+)")
+      .arg(QLatin1String(kInk), QLatin1String(kInkSoft), QLatin1String(kBorder), QLatin1String(kPage),
+           QLatin1String(kSurface), QLatin1String(kShade), QLatin1String(kAccent), QLatin1String(kAccentSoft),
+           QLatin1String(kDanger), QLatin1String(kDangerSoft), QLatin1String(kDangerBorder), QLatin1String(kSuccess),
+           QLatin1String(kWarning));
+}
+
+void applyTheme(QApplication& application) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(14);
+  application.setFont(font);
+  application.setStyleSheet(styleSheet());
+}
+
+QColor strengthColour(int score) {
+  static constexpr std::array<const char*, 5> kColours = {"#dc2626", "#dc2626", "#f59e0b", "#65a30d", "#16a34a"};
+  return QColor(QString::fromLatin1(kColours[static_cast<std::size_t>(std::clamp(score, 0, 4))]));
+}
+
+}  // namespace geno::app

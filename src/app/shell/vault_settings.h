@@ -1,0 +1,79 @@
+#pragma once
+
+// The vault section of the settings: the state of the vault, its four forms
+// (enable, change the password, create or replace the recovery code, remove
+// it) and the automatic-lock delay.
+
+#include <QFrame>
+
+#include <string>
+
+#include "app/shell/texts.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace geno::app {
+
+class Session;
+
+class VaultSettings : public QFrame {
+  Q_OBJECT
+
+ public:
+  enum class Mode { None, Enable, Change, RecoveryAdd, RecoveryRemove };
+
+  explicit VaultSettings(Session& session, QWidget* parent = nullptr);
+
+  void setVault(bool configured, bool hasCode);
+  void openForm(Mode mode);
+  Mode mode() const { return mode_; }
+  bool working() const { return working_; }
+  void submit();
+
+ Q_SIGNALS:
+  void vaultChanged(bool configured, bool hasCode);
+
+ private:
+  void refresh();
+  void finish(bool configured, bool hasCode);
+  void fail(const std::string& key);
+
+  Session& session_;
+  QStackedWidget* pages_ = nullptr;  // state, form
+  QLabel* noVault_ = nullptr;
+  QWidget* stateNoVault_ = nullptr;
+  QWidget* stateVault_ = nullptr;
+  QLabel* codeState_ = nullptr;
+  QPushButton* regenerate_ = nullptr;
+  QPushButton* removeCode_ = nullptr;
+  QPushButton* generate_ = nullptr;
+  QComboBox* delay_ = nullptr;
+
+  QLabel* note_ = nullptr;
+  QLineEdit* current_ = nullptr;
+  QLabel* currentLabel_ = nullptr;
+  QLineEdit* password_ = nullptr;
+  QLabel* passwordLabel_ = nullptr;
+  QWidget* meter_ = nullptr;
+  QLineEdit* confirmation_ = nullptr;
+  QLabel* confirmationLabel_ = nullptr;
+  QCheckBox* withCode_ = nullptr;
+  QCheckBox* consent_ = nullptr;
+  QLabel* error_ = nullptr;
+  QPushButton* submit_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+
+  bool configured_ = false;
+  bool hasCode_ = false;
+  bool working_ = false;
+  Mode mode_ = Mode::None;
+  std::string errorKey_;
+  TextBindings texts_;
+};
+
+}  // namespace geno::app
