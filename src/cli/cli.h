@@ -40,6 +40,8 @@ int runTranslate(std::span<const std::string> args, Io io);
 int runDate(std::span<const std::string> args, Io io);
 int runAge(std::span<const std::string> args, Io io);
 int runNormalise(std::span<const std::string> args, Io io);
+int runRender(std::span<const std::string> args, Io io);
+int runAnonymise(std::span<const std::string> args, Io io);
 int runExample(std::span<const std::string> args, Io io);
 int runKinship(std::span<const std::string> args, Io io);
 int runAnalyse(std::span<const std::string> args, Io io);

@@ -1,0 +1,132 @@
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QString>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+#include "app/output/drawing_painter.h"
+#include "cli/cli.h"
+#include "cli/document_input.h"
+#include "core/base/iso_time.h"
+#include "core/clinical/anonymise.h"
+#include "core/document/model_json.h"
+#include "core/i18n/messages.h"
+#include "core/notation/standalone.h"
+#include "core/notation/svg_writer.h"
+#include "platform/host/atomic_file.h"
+
+namespace geno::cli {
+namespace {
+
+bool isAnonymityMode(std::string_view mode) { return doc::isOneOf(mode, clinical::kAnonymityModes); }
+
+// Fonts need a GUI application; the offscreen platform needs no display.
+std::unique_ptr<QGuiApplication> guiForPainting() {
+  if (QGuiApplication::instance()) return nullptr;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "genogramme-cli";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace
+
+// render FILE --svg OUT | --png OUT [--legend] [--events] [--anonymise MODE]:
+// the standalone drawing of the genogram. An OUT that is a folder receives the
+// image under the export's file name; the path written is printed.
+int runRender(std::span<const std::string> args, Io io) {
+  constexpr const char* kUsageText =
+      "usage: genogramme-cli render FILE --svg OUT | --png OUT [--legend] [--events] "
+      "[--anonymise aucun|initiales|codes]\n";
+  std::optional<std::string> file;
+  std::optional<std::string> svgOut;
+  std::optional<std::string> pngOut;
+  std::string mode(clinical::anonymity::kAucun);
+  notation::StandaloneOptions options;
+  bool wrong = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (arg == "--svg" && hasValue && !svgOut && !pngOut) {
+      svgOut = args[++i];
+    } else if (arg == "--png" && hasValue && !svgOut && !pngOut) {
+      pngOut = args[++i];
+    } else if (arg == "--anonymise" && hasValue && isAnonymityMode(args[i + 1])) {
+      mode = args[++i];
+    } else if (arg == "--legend") {
+      options.legende = true;
+    } else if (arg == "--events") {
+      options.evenements = true;
+    } else if (!file && !arg.starts_with("--")) {
+      file = arg;
+    } else {
+      wrong = true;
+    }
+  }
+  if (wrong || !file || (!svgOut && !pngOut)) {
+    io.err << kUsageText;
+    return kUsage;
+  }
+  const std::optional<DocumentLists> lists = readDocumentLists(*file, io);
+  if (!lists) return kRefused;
+  const clinical::AnonymisedGenogram shown = clinical::anonymiseGenogram(lists->nodes, lists->edges, mode);
+  if (clinical::isActiveAnonymity(mode)) options.mention = i18n::translate("notation.mentionAnonyme");
+  const std::optional<notation::Drawing> drawing = notation::standaloneDrawing(shown.nodes, shown.edges, options);
+  if (!drawing) {
+    io.err << "no person to draw\n";
+    return kRefused;
+  }
+
+  std::filesystem::path out(svgOut ? *svgOut : *pngOut);
+  std::error_code error;
+  if (std::filesystem::is_directory(out, error)) {
+    std::string name = notation::imageFileName(shown.nodes, mode, utcDate(systemNow()));
+    if (svgOut) name.replace(name.size() - 4, 4, ".svg");
+    out /= name;
+  }
+  if (svgOut) {
+    if (const auto failure = platform::writeFileAtomically(out, notation::svgDocument(*drawing))) {
+      io.err << "cannot write " << out.string() << ": " << *failure << "\n";
+      return kRefused;
+    }
+  } else {
+    const std::unique_ptr<QGuiApplication> gui = guiForPainting();
+    const QImage image = app::renderDrawing(*drawing, 2);
+    QSaveFile target(QString::fromStdString(out.string()));
+    if (image.isNull() || !target.open(QIODevice::WriteOnly) || !image.save(&target, "PNG") || !target.commit()) {
+      io.err << i18n::translate("canevas.err.image") << "\n";
+      return kRefused;
+    }
+  }
+  io.out << out.string() << "\n";
+  return kOk;
+}
+
+// anonymise FILE MODE: the nodes and edges as an anonymised view shows them,
+// and the anonymous household labels with the households they stand for.
+int runAnonymise(std::span<const std::string> args, Io io) {
+  if (args.size() != 2 || !isAnonymityMode(args[1])) {
+    io.err << "usage: genogramme-cli anonymise FILE aucun|initiales|codes\n";
+    return kUsage;
+  }
+  const std::optional<DocumentLists> lists = readDocumentLists(args[0], io);
+  if (!lists) return kRefused;
+  const clinical::AnonymisedGenogram shown = clinical::anonymiseGenogram(lists->nodes, lists->edges, args[1]);
+  doc::Json result = doc::Json::object();
+  result["nodes"] = doc::toJson(std::span<const doc::Node>(shown.nodes));
+  result["edges"] = doc::toJson(std::span<const doc::Edge>(shown.edges));
+  doc::Json households = doc::Json::object();
+  for (const auto& [label, household] : shown.households) households[label] = household;
+  result["households"] = households;
+  io.out << result.dump(2) << "\n";
+  return kOk;
+}
+
+}  // namespace geno::cli
