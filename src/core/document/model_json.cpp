@@ -1,5 +1,6 @@
 #include "core/document/model_json.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/number_text.h"
@@ -7,15 +8,16 @@
 namespace geno::doc {
 namespace {
 
-// Takes the modelled members out of a copy of an object; what remains is the
-// record's `extra`, in its original order.
+// Reads the modelled members of an object; the members it did not take are
+// the record's `extra`, in their original order. Nothing is copied but what
+// is kept.
 class Reader {
  public:
-  explicit Reader(const Json& object) : rest_(object.is_object() ? object : Json::object()) {}
+  explicit Reader(const Json& object) : object_(object.is_object() ? &object : &emptyObject()) {}
 
   const Json* find(std::string_view name) const {
-    const auto it = rest_.find(name);
-    return it == rest_.end() ? nullptr : &*it;
+    const auto it = object_->find(name);
+    return it == object_->end() ? nullptr : &*it;
   }
 
   // A member that may be absent: taken when it has the right type, else left
@@ -23,17 +25,15 @@ class Reader {
   std::optional<std::string> text(std::string_view name) {
     const Json* v = find(name);
     if (!v || !v->is_string()) return std::nullopt;
-    std::string out = v->get<std::string>();
-    rest_.erase(std::string(name));
-    return out;
+    taken_.push_back(name);
+    return v->get<std::string>();
   }
 
   std::optional<bool> boolean(std::string_view name) {
     const Json* v = find(name);
     if (!v || !v->is_boolean()) return std::nullopt;
-    const bool out = v->get<bool>();
-    rest_.erase(std::string(name));
-    return out;
+    taken_.push_back(name);
+    return v->get<bool>();
   }
 
   // An integer count or counter; a fraction or a huge number stays raw.
@@ -42,7 +42,7 @@ class Reader {
     if (!v || !v->is_number()) return std::nullopt;
     const double d = v->get<double>();
     if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740991.0) return std::nullopt;
-    rest_.erase(std::string(name));
+    taken_.push_back(name);
     return static_cast<std::int64_t>(d);
   }
 
@@ -50,11 +50,11 @@ class Reader {
   // decimal text so that references still match; anything else is dropped.
   std::string identifier(std::string_view name) {
     const Json* v = find(name);
-    std::string out;
-    if (v && v->is_string()) out = v->get<std::string>();
-    if (v && v->is_number()) out = jsNumberText(v->get<double>());
-    if (v) rest_.erase(std::string(name));
-    return out;
+    if (!v) return {};
+    taken_.push_back(name);
+    if (v->is_string()) return v->get<std::string>();
+    if (v->is_number()) return jsNumberText(v->get<double>());
+    return {};
   }
 
   // A member that must be an object or an array of a given shape; `parse`
@@ -64,23 +64,33 @@ class Reader {
     const Json* v = find(name);
     if (!v) return std::nullopt;
     auto out = parse(*v);
-    if (out) rest_.erase(std::string(name));
+    if (out) taken_.push_back(name);
     return out;
   }
 
-  // Takes whatever stands under the name, dropping it from the rest.
-  std::optional<Json> raw(std::string_view name) {
+  // Whatever stands under the name, which leaves the rest.
+  const Json* raw(std::string_view name) {
     const Json* v = find(name);
-    if (!v) return std::nullopt;
-    Json out = *v;
-    rest_.erase(std::string(name));
-    return out;
+    if (v) taken_.push_back(name);
+    return v;
   }
 
-  Json rest() && { return std::move(rest_); }
+  Json rest() const {
+    Json out = Json::object();
+    for (auto it = object_->begin(); it != object_->end(); ++it) {
+      if (std::find(taken_.begin(), taken_.end(), it.key()) == taken_.end()) out[it.key()] = it.value();
+    }
+    return out;
+  }
 
  private:
-  Json rest_;
+  static const Json& emptyObject() {
+    static const Json empty = Json::object();
+    return empty;
+  }
+
+  const Json* object_;
+  std::vector<std::string_view> taken_;
 };
 
 // Builds an object in a fixed member order; `finish` appends the extra
@@ -293,7 +303,7 @@ PersonEvent personEventFromJson(const Json& value) {
   event.date = r.text("date");
   event.description = r.text("description");
   event.type = r.text("type");
-  event.extra = std::move(r).rest();
+  event.extra = r.rest();
   return event;
 }
 
@@ -302,7 +312,7 @@ EdgeEvent edgeEventFromJson(const Json& value) {
   EdgeEvent event;
   event.date = r.text("date");
   event.description = r.text("description");
-  event.extra = std::move(r).rest();
+  event.extra = r.rest();
   return event;
 }
 
@@ -319,7 +329,7 @@ Identity identityFromJson(const Json& value) {
   identity.isDeceased = r.boolean("isDeceased");
   identity.lifeSymbol = r.text("lifeSymbol");
   identity.clinical = r.take("clinical", textList);
-  identity.extra = std::move(r).rest();
+  identity.extra = r.rest();
   return identity;
 }
 
@@ -335,7 +345,7 @@ PersonMetadata metadataFromJson(const Json& value) {
   metadata.household = r.text("household");
   metadata.clinicalNotes = r.text("clinicalNotes");
   metadata.timeline = r.take("timeline", [](const Json& v) { return objectList<PersonEvent>(v, personEventFromJson); });
-  metadata.extra = std::move(r).rest();
+  metadata.extra = r.rest();
   return metadata;
 }
 
@@ -348,7 +358,7 @@ NodeData nodeDataFromJson(const Json& value, bool person) {
       return metadataFromJson(v);
     });
   }
-  data.extra = std::move(r).rest();
+  data.extra = r.rest();
   return data;
 }
 
@@ -361,7 +371,7 @@ std::optional<Node> nodeFromJson(const Json& value) {
   if (const auto position = r.raw("position")) node.position = positionFromJson(*position);
   if (const auto data = r.raw("data")) node.data = nodeDataFromJson(*data, node.type == kPersonType);
   node.draggable = r.boolean("draggable");
-  node.extra = std::move(r).rest();
+  node.extra = r.rest();
   return node;
 }
 
@@ -383,7 +393,7 @@ EdgeData edgeDataFromJson(const Json& value) {
   data.dateFin = r.text("dateFin");
   data.siblingClass = r.text("siblingClass");
   data.relationType = r.text("relationType");
-  data.extra = std::move(r).rest();
+  data.extra = r.rest();
   return data;
 }
 
@@ -398,7 +408,7 @@ std::optional<Edge> edgeFromJson(const Json& value) {
   edge.targetHandle = r.text("targetHandle");
   edge.type = r.identifier("type");
   if (const auto data = r.raw("data")) edge.data = edgeDataFromJson(*data);
-  edge.extra = std::move(r).rest();
+  edge.extra = r.rest();
   return edge;
 }
 
@@ -461,7 +471,7 @@ std::optional<DossierRecord> recordFromJson(const Json& value) {
   record.ordreDisposition = r.take("ordreDisposition", ordreFromJson);
   record.exemple = r.boolean("exemple");
   record.lastExportAt = r.text("lastExportAt");
-  record.extra = std::move(r).rest();
+  record.extra = r.rest();
   return record;
 }
 
