@@ -44,6 +44,7 @@ int runRender(std::span<const std::string> args, Io io);
 int runAnonymise(std::span<const std::string> args, Io io);
 int runExample(std::span<const std::string> args, Io io);
 int runKinship(std::span<const std::string> args, Io io);
+int runLayout(std::span<const std::string> args, Io io);
 int runAnalyse(std::span<const std::string> args, Io io);
 int runLayers(std::span<const std::string> args, Io io);
 

@@ -31,7 +31,9 @@ std::optional<DocumentLists> readDocumentLists(const std::string& file, Io io) {
     io.err << i18n::translate(key) << "\n";
     return std::nullopt;
   }
-  return DocumentLists{doc::normaliseNodes(*nodes).value, doc::normaliseEdges(*edges).value};
+  std::optional<doc::OrdreDisposition> ordre;
+  if (record.contains("ordreDisposition")) ordre = doc::ordreFromJson(record["ordreDisposition"]);
+  return DocumentLists{doc::normaliseNodes(*nodes).value, doc::normaliseEdges(*edges).value, std::move(ordre)};
 }
 
 }  // namespace geno::cli

@@ -16,6 +16,7 @@ namespace geno::cli {
 struct DocumentLists {
   std::vector<doc::Node> nodes;
   std::vector<doc::Edge> edges;
+  std::optional<doc::OrdreDisposition> ordreDisposition;  // the remembered order, when well formed
 };
 
 // Nothing when FILE cannot be read or holds no genogram; the reason has then
