@@ -77,78 +77,63 @@ CrossingCount countCrossings(const std::vector<CountedLine>& lines) {
   const std::vector<Segment> segments = segmentsOf(lines);
   CrossingCount count;
   if (segments.size() < 2) return count;
-  double minX = segments[0].minX, maxX = segments[0].maxX, minY = segments[0].minY, maxY = segments[0].maxY;
+  double minY = segments[0].minY;
+  double maxY = segments[0].maxY;
   for (const Segment& s : segments) {
-    minX = std::min(minX, s.minX);
-    maxX = std::max(maxX, s.maxX);
     minY = std::min(minY, s.minY);
     maxY = std::max(maxY, s.maxY);
   }
-  // Cells about the size of a half row by a person's width, never more than
-  // a few per segment so that stretched drawings stay cheap.
-  const double width = std::max(maxX - minX, 1.0);
+  // Horizontal strips about a quarter of a row high, never more than a few
+  // per segment; within a strip a sweep along x tests only the pairs whose
+  // x ranges overlap, each pair in the first strip both segments cover.
   const double height = std::max(maxY - minY, 1.0);
-  double columns = std::clamp(std::ceil(width / 120), 1.0, 4096.0);
-  double rows = std::clamp(std::ceil(height / 60), 1.0, 4096.0);
-  const double limit = 4.0 * static_cast<double>(segments.size()) + 16;
-  if (columns * rows > limit) {
-    const double scale = std::sqrt(limit / (columns * rows));
-    columns = std::max(1.0, std::floor(columns * scale));
-    rows = std::max(1.0, std::floor(rows * scale));
-  }
-  const int nx = static_cast<int>(columns);
-  const int ny = static_cast<int>(rows);
-  const double cellW = width / nx;
-  const double cellH = height / ny;
-  const auto cellX = [&](double x) { return std::clamp(static_cast<int>((x - minX) / cellW), 0, nx - 1); };
-  const auto cellY = [&](double y) { return std::clamp(static_cast<int>((y - minY) / cellH), 0, ny - 1); };
+  double strips = std::clamp(std::ceil(height / 60), 1.0, 2.0 * static_cast<double>(segments.size()) + 16);
+  const int ny = static_cast<int>(strips);
+  const double stripH = height / ny;
+  const auto stripOf = [&](double y) { return std::clamp(static_cast<int>((y - minY) / stripH), 0, ny - 1); };
 
-  struct Range {
-    int x0, x1, y0, y1;
-  };
-  // A segment spread over many cells (a long diagonal) is tested against
-  // every other segment instead, so the grid never grows quadratically.
-  constexpr long long kMaxCellsPerSegment = 64;
-  std::vector<Range> ranges(segments.size());
+  // A segment over many strips (a long slant) is tested against every other
+  // segment instead, so that the strips never fill quadratically.
+  constexpr int kMaxStripsPerSegment = 64;
+  std::vector<std::pair<int, int>> span(segments.size());
   std::vector<char> wide(segments.size(), 0);
   std::vector<std::size_t> wideSegments;
-  std::vector<std::uint32_t> start(static_cast<std::size_t>(nx) * ny + 1, 0);
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(ny) + 1, 0);
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    const Segment& s = segments[i];
-    ranges[i] = {cellX(s.minX), cellX(s.maxX), cellY(s.minY), cellY(s.maxY)};
-    const long long cells = static_cast<long long>(ranges[i].x1 - ranges[i].x0 + 1) * (ranges[i].y1 - ranges[i].y0 + 1);
-    if (cells > kMaxCellsPerSegment) {
+    span[i] = {stripOf(segments[i].minY), stripOf(segments[i].maxY)};
+    if (span[i].second - span[i].first + 1 > kMaxStripsPerSegment) {
       wide[i] = 1;
       wideSegments.push_back(i);
       continue;
     }
-    for (int cy = ranges[i].y0; cy <= ranges[i].y1; ++cy) {
-      for (int cx = ranges[i].x0; cx <= ranges[i].x1; ++cx) ++start[static_cast<std::size_t>(cy) * nx + cx + 1];
-    }
+    for (int y = span[i].first; y <= span[i].second; ++y) ++start[static_cast<std::size_t>(y) + 1];
   }
   for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
   std::vector<std::uint32_t> members(start.back());
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-  for (std::size_t i = 0; i < segments.size(); ++i) {
+  // Filled in order of increasing minX, so that every strip comes out sorted.
+  std::vector<std::uint32_t> byMinX(segments.size());
+  for (std::size_t i = 0; i < segments.size(); ++i) byMinX[i] = static_cast<std::uint32_t>(i);
+  std::sort(byMinX.begin(), byMinX.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return segments[a].minX < segments[b].minX; });
+  for (std::uint32_t i : byMinX) {
     if (wide[i]) continue;
-    for (int cy = ranges[i].y0; cy <= ranges[i].y1; ++cy) {
-      for (int cx = ranges[i].x0; cx <= ranges[i].x1; ++cx) {
-        members[fill[static_cast<std::size_t>(cy) * nx + cx]++] = static_cast<std::uint32_t>(i);
-      }
-    }
+    for (int y = span[i].first; y <= span[i].second; ++y) members[fill[static_cast<std::size_t>(y)]++] = i;
   }
-  for (int cy = 0; cy < ny; ++cy) {
-    for (int cx = 0; cx < nx; ++cx) {
-      const std::size_t cell = static_cast<std::size_t>(cy) * nx + cx;
-      for (std::uint32_t a = start[cell]; a < start[cell + 1]; ++a) {
-        const Range& ra = ranges[members[a]];
-        for (std::uint32_t b = a + 1; b < start[cell + 1]; ++b) {
-          const Range& rb = ranges[members[b]];
-          // Each pair once: in the first cell both segments cover.
-          if (std::max(ra.x0, rb.x0) != cx || std::max(ra.y0, rb.y0) != cy) continue;
-          countPair(lines, segments[members[a]], segments[members[b]], count);
-        }
+  std::vector<std::uint32_t> active;
+  for (int y = 0; y < ny; ++y) {
+    active.clear();
+    for (std::uint32_t k = start[static_cast<std::size_t>(y)]; k < start[static_cast<std::size_t>(y) + 1]; ++k) {
+      const std::uint32_t i = members[k];
+      const Segment& s = segments[i];
+      std::size_t kept = 0;
+      for (std::uint32_t j : active) {
+        if (segments[j].maxX < s.minX) continue;  // ends before this one starts: done in this strip
+        active[kept++] = j;
+        if (std::max(span[i].first, span[j].first) == y) countPair(lines, segments[j], s, count);
       }
+      active.resize(kept);
+      active.push_back(i);
     }
   }
   for (std::size_t w : wideSegments) {

@@ -26,8 +26,8 @@ struct CrossingCount {
   friend bool operator==(const CrossingCount&, const CrossingCount&) = default;
 };
 
-// Segments are bucketed on a grid sized to the drawing, and each pair is
-// tested once, in the first cell both cover.
+// Segments are bucketed in horizontal strips and swept along x; each pair
+// is tested once, in the first strip both cover.
 CrossingCount countCrossings(const std::vector<CountedLine>& lines);
 
 // Every pair of segments: the reference the fast count must equal.
