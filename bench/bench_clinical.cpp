@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/clinical/analysis.h"
@@ -18,7 +19,13 @@ using namespace geno;
 // dates (some unreadable), deaths, timelines and couple events, spread
 // deterministically over the persons.
 testdata::Family clinicalFamily(int size) {
-  testdata::Family family = testdata::syntheticFamily({.nodes = size, .extraLinks = size / 10, .seed = 7});
+  // As the layout benchmark sizes it: 2,000 nodes with close to 6,000 edges.
+  testdata::Family family = testdata::syntheticFamily({.nodes = size,
+                                                       .extraLinks = size,
+                                                       .founders = std::max(2, size / 120),
+                                                       .generations = 6,
+                                                       .cousinMarriages = 2,
+                                                       .seed = 2026});
   int i = 0;
   for (doc::Node& node : family.nodes) {
     if (!doc::isPerson(node)) continue;

@@ -312,13 +312,18 @@ std::vector<AnalysisItem> missingFields(const std::vector<Node>& nodes, const st
     if (!isRecognised(identity.birthDate) && isBlank(doc::textOf(identity.manualAge))) births.add(node.id);
   }
 
-  // Siblings grouped by the union their filiation line comes from.
+  // Siblings grouped by the union their filiation line (the first filiation
+  // edge to them) comes from.
+  std::unordered_map<std::string_view, const Edge*> originOf;
+  for (const Edge& edge : edges) {
+    if (doc::isFiliationEdge(edge)) originOf.emplace(edge.target, &edge);
+  }
   std::vector<std::string_view> unionOrder;
   std::unordered_map<std::string_view, std::vector<const Node*>> childrenOf;
   for (const Node& node : nodes) {
     if (!doc::isPerson(node) || !isCounted(node)) continue;
-    const Edge* origin = doc::originEdge(edges, node.id);
-    const Node* source = origin ? index.find(origin->source) : nullptr;
+    const auto origin = originOf.find(node.id);
+    const Node* source = origin == originOf.end() ? nullptr : index.find(origin->second->source);
     if (!source || !doc::isUnion(*source)) continue;
     auto& children = childrenOf[source->id];
     if (children.empty()) unionOrder.push_back(source->id);
@@ -376,27 +381,28 @@ std::vector<std::string> linePeople(const Edge& edge, const Index& index, const 
   const auto addPerson = [&](std::string_view id) {
     if (const Node* person = index.person(id)) names.push_back(doc::personDisplayName(*person));
   };
+  const auto addPartners = [&](std::string_view unionId) {
+    const auto couple = std::find_if(couples.begin(), couples.end(),
+                                     [unionId](const Couple& c) { return c.node->id == unionId; });
+    if (couple == couples.end()) return;
+    for (const Node* partner : couple->partners) addPerson(partner->id);
+  };
   if (doc::isCoupleEdge(edge)) {
-    for (const Couple& couple : couples) {
-      if (couple.node->id != edge.target) continue;
-      for (const Node* partner : couple.partners) addPerson(partner->id);
-    }
-  } else if (doc::isFiliationEdge(edge)) {
+    addPartners(edge.target);
+    return names;
+  }
+  if (doc::isFiliationEdge(edge)) {
     const Node* source = index.find(edge.source);
     if (source && doc::isUnion(*source)) {
-      for (const Couple& couple : couples) {
-        if (couple.node == source) {
-          for (const Node* partner : couple.partners) addPerson(partner->id);
-        }
-      }
+      addPartners(source->id);
     } else {
       addPerson(edge.source);
     }
     addPerson(edge.target);
-  } else {
-    addPerson(edge.source);
-    addPerson(edge.target);
+    return names;
   }
+  addPerson(edge.source);
+  addPerson(edge.target);
   return names;
 }
 

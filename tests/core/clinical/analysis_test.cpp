@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/clinical/clinical_json.h"
+#include "core/document/example_family.h"
 #include "genogram_lists.h"
 
 namespace geno::clinical {
@@ -65,6 +66,37 @@ TEST(Analysis, FamilyMatchesTheCheckedResultInEachLanguage) {
     const AnalysisResult result = computeAnalysis(family.nodes, family.edges);
     const Json expected = Json::parse(testing::fixtureText("clinical/analysis-family." + language + ".json"));
     EXPECT_EQ(analysisToJson(result, analysisMarks(result.compteurs, family.nodes)).dump(1), expected.dump(1));
+  }
+}
+
+// The example dossier: its substance abuse pattern and its one cutoff.
+TEST(Analysis, ExampleFamilyShowsItsPatternAndCutoff) {
+  struct Case {
+    const char* language;
+    const char* pattern;
+    const char* detail;
+    const char* cutoff;
+  };
+  const Case cases[] = {
+      {"fr", "Abus de substances sur 2 générations", "Paul (G-2) → Jean (G-1) → Marc (G-1)",
+       "Lien rompu : Jean ⇸ Éric"},
+      {"en", "Substance abuse over 2 generations", "Paul (G-2) → Jean (G-1) → Marc (G-1)", "Cutoff: Jean ⇸ Éric"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const InLanguage inLanguage(c.language);
+    const auto example = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{});
+    ASSERT_TRUE(example.ok());
+    const AnalysisResult result = computeAnalysis(example->nodes, example->edges);
+    ASSERT_FALSE(result.schemas.empty());
+    EXPECT_EQ(result.schemas[0].texte, c.pattern);
+    EXPECT_EQ(result.schemas[0].detail, c.detail);
+    ASSERT_NE(findCounter(result, "rompu"), nullptr);
+    EXPECT_EQ(findCounter(result, "rompu")->n, 1);
+    const auto cutoff = std::find_if(result.liensMarquants.begin(), result.liensMarquants.end(),
+                                     [](const NotableLink& link) { return link.cle == "rompu"; });
+    ASSERT_NE(cutoff, result.liensMarquants.end());
+    EXPECT_EQ(cutoff->texte, c.cutoff);
   }
 }
 
