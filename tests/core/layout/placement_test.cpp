@@ -230,7 +230,6 @@ TEST(Layout, BadInputTerminatesWithFinitePositions) {
     ASSERT_EQ(result.places.size(), c.family.nodes.size());
     for (std::size_t i = 0; i < result.places.size(); ++i) {
       const doc::Position& p = result.places[i].position;
-      if (doc::isPinned(c.family.nodes[i])) continue;  // pinned persons are handed back untouched
       EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << result.places[i].id;
     }
   }
