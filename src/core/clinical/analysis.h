@@ -128,8 +128,10 @@ struct PersonMarks {
 std::vector<PersonMarks> analysisMarks(const std::vector<Counter>& counters, const std::vector<doc::Node>& nodes);
 
 // The isolated item's node set: what stays fully drawn while the item is
-// isolated. Any node outside it is dimmed, and so is every edge with an end
-// outside it.
+// isolated. Any node outside it is dimmed (and union points and frames stop
+// taking the pointer), and so is every edge with an end outside it.
+inline constexpr double kFadedPersonOpacity = 0.18;
+inline constexpr double kFadedOtherOpacity = 0.15;  // union points, frames, lines
 struct Isolation {
   std::unordered_set<std::string> nodes;
   bool keeps(std::string_view nodeId) const { return nodes.contains(std::string(nodeId)); }
