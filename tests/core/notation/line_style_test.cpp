@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "core/document/graph.h"
 #include "core/i18n/messages.h"
+#include "core/document/model_json.h"
+#include "core/notation/line_description.h"
 #include "core/notation/line_style.h"
 
 namespace geno::notation {
@@ -129,6 +132,33 @@ TEST(LineStyle, CoupleSlashes) {
   EXPECT_EQ(divorce[0].steps[0].to, (Point{90.5, 42}));
   EXPECT_EQ(divorce[1].steps[1].to, (Point{109.5, 58}));
   EXPECT_TRUE(coupleSlashes({0, 0}, "mariage").empty());
+}
+
+TEST(LineDescription, AccessibleNames) {
+  i18n::setLanguage("fr");
+  const auto nodes = *doc::nodesFromJson(doc::Json::parse(R"([
+    {"id":"a","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":{"identity":{"firstName":"Anne"}}}},
+    {"id":"b","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":{"identity":{"firstName":"Paul","lastName":"Roy"}}}},
+    {"id":"c","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":{"identity":{}}}},
+    {"id":"u","type":"union","position":{"x":0,"y":0},"data":{}},
+    {"id":"v","type":"union","position":{"x":0,"y":0},"data":{}}])"));
+  const auto edges = *doc::edgesFromJson(doc::Json::parse(R"([
+    {"id":"l","source":"a","target":"u","targetHandle":"union-left","data":{"structuralType":"mariage"}},
+    {"id":"r","source":"b","target":"u","targetHandle":"union-right","data":{"structuralType":"mariage","dateUnion":"1990"}},
+    {"id":"s","source":"c","target":"v","targetHandle":"union-left","data":{}},
+    {"id":"f","source":"u","target":"c","data":{"structuralType":"filiation"}},
+    {"id":"g","source":"v","target":"x","data":{"structuralType":"filiation"}},
+    {"id":"h","source":"a","target":"c","data":{"emotionalType":"proche"}}])"));
+  const std::pair<std::string, std::string> cases[] = {
+      {"l", "Lien de couple entre Anne et Paul Roy"},
+      {"r", "Lien de couple entre Anne et Paul Roy, m 1990"},
+      {"s", "Lien de couple de Sans nom"},
+      {"f", "Filiation : Sans nom, enfant de Anne et Paul Roy"},
+      {"g", "Filiation : une personne sans nom, enfant de Sans nom"},
+      {"h", "Lien entre Anne et Sans nom"},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(lineAccessibleName(*doc::findEdge(edges, id), nodes, edges), name) << id;
+  EXPECT_EQ(enumerateNames({"A", "B", "C"}), "A, B et C");
 }
 
 }  // namespace
