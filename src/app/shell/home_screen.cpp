@@ -17,6 +17,7 @@
 
 #include "app/shell/dialogs.h"
 #include "app/shell/home_rules.h"
+#include "app/shell/icons.h"
 #include "app/shell/recovery_check.h"
 #include "app/shell/settings_panel.h"
 #include "core/document/model_json.h"
@@ -216,14 +217,31 @@ QWidget* HomeScreen::buildHeader() {
   names->addWidget(product);
   layout->addLayout(names);
   layout->addSpacing(10);
-  auto* local = new QLabel(header);
+  auto* pill = new QFrame(header);
+  pill->setObjectName("pastille-locale");
+  pill->setStyleSheet(QStringLiteral("QFrame#pastille-locale { background: %1; border-radius: 12px; }")
+                          .arg(QLatin1String(palette::kAccentSoft)));
+  auto* pillLayout = new QHBoxLayout(pill);
+  pillLayout->setContentsMargins(10, 3, 12, 3);
+  pillLayout->setSpacing(6);
+  auto* padlock = new QLabel(pill);
+  padlock->setPixmap(pictogram(Pictogram::Lock, 14, QColor(QLatin1String(palette::kAccent))));
+  auto* local = new QLabel(pill);
   setRole(local, Role::Pill);
-  layout->addWidget(local, 0, Qt::AlignVCenter);
+  local->setStyleSheet(QStringLiteral("background: transparent; padding: 0;"));
+  // At the narrowest window the promise wraps onto two lines rather than being cut.
+  local->setWordWrap(true);
+  local->setMinimumWidth(150);
+  pill->setMaximumWidth(400);
+  pillLayout->addWidget(padlock);
+  pillLayout->addWidget(local);
+  layout->addWidget(pill, 0, Qt::AlignVCenter);
   layout->addStretch();
 
   lockButton_ = new QPushButton(header);
   lockButton_->setObjectName("verrouiller");
   setRole(lockButton_, Role::Quiet);
+  lockButton_->setIcon(pictogramIcon(Pictogram::Lock, QColor(QLatin1String(palette::kInk))));
   lockButton_->hide();
   auto* discover = new QPushButton(header);
   discover->setObjectName("decouvrir");
@@ -253,8 +271,8 @@ QWidget* HomeScreen::buildHeader() {
   texts_.bind([=, this] {
     brand->setText(text("marque.nom").toUpper());
     product->setText(text("marque.produit"));
-    local->setText(QStringLiteral("🔒 ") + text("accueil.local"));
-    lockButton_->setText(QStringLiteral("🔒 ") + text("accueil.verrouiller"));
+    local->setText(text("accueil.local"));
+    lockButton_->setText(text("accueil.verrouiller"));
     lockButton_->setToolTip(text("accueil.verrouiller.aide"));
     discover->setText(text("accueil.decouvrir"));
     discover->setToolTip(text("accueil.decouvrir.aide"));
@@ -421,7 +439,9 @@ QWidget* HomeScreen::buildListSection() {
   texts_.bind([this] {
     restoreButton_->setText(text("accueil.restaurer"));
     restoreButton_->setToolTip(text("accueil.restaurer.aide"));
-    initialsButton_->setText((initials_ ? QStringLiteral("◌ ") : QStringLiteral("◉ ")) + text("accueil.initiales.court"));
+    initialsButton_->setText(text("accueil.initiales.court"));
+    initialsButton_->setIcon(pictogramIcon(initials_ ? Pictogram::EyeCrossed : Pictogram::Eye,
+                                           QColor(QLatin1String(initials_ ? palette::kAccent : palette::kInk))));
     initialsButton_->setAccessibleName(text("accueil.initiales.bouton"));
     initialsButton_->setToolTip(text("accueil.initiales.aide"));
     listError_->setText(text("accueil.erreurListe"));
@@ -527,7 +547,8 @@ void HomeScreen::showList() {
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(14, 12, 10, 12);
     row->setSpacing(12);
-    auto* remove = new QPushButton(QStringLiteral("🗑"), holder);
+    auto* remove = new QPushButton(holder);
+    remove->setIcon(pictogramIcon(Pictogram::Bin, QColor(QLatin1String(palette::kInkSoft))));
     remove->setObjectName("supprimer");
     setRole(remove, Role::Quiet);
     remove->setFixedWidth(40);

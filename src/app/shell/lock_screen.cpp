@@ -8,16 +8,17 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/shell/icons.h"
 #include "app/shell/session.h"
 #include "app/shell/strength_meter.h"
 
 namespace geno::app {
 namespace {
 
-QLabel* symbol(QWidget* parent, const QString& glyph) {
-  auto* label = new QLabel(glyph, parent);
+QLabel* symbol(QWidget* parent, Pictogram kind) {
+  auto* label = new QLabel(parent);
   label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(QStringLiteral("font-size: 34px;"));
+  label->setPixmap(pictogram(kind, 40, QColor(QLatin1String(palette::kAccent))));
   return label;
 }
 
@@ -76,7 +77,7 @@ QWidget* LockScreen::buildPasswordMode() {
   forgotten_ = new QPushButton(page);
   forgotten_->setObjectName("oublie");
   setRole(forgotten_, Role::Link);
-  layout->addWidget(symbol(page, QStringLiteral("🔒")));
+  layout->addWidget(symbol(page, Pictogram::Lock));
   layout->addWidget(title);
   layout->addWidget(body);
   layout->addSpacing(8);
@@ -133,7 +134,7 @@ QWidget* LockScreen::buildRecoveryMode() {
   auto* back = new QPushButton(page);
   back->setObjectName("retour");
   setRole(back, Role::Link);
-  layout->addWidget(symbol(page, QStringLiteral("🔑")));
+  layout->addWidget(symbol(page, Pictogram::Key));
   layout->addWidget(title);
   layout->addWidget(body);
   layout->addSpacing(8);

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/shell/dialogs.h"
+#include "app/shell/icons.h"
 #include "app/shell/texts.h"
 #include "core/i18n/messages.h"
 #include "platform/journal/error_journal.h"
@@ -141,8 +142,14 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
   auto* layout = new QVBoxLayout(&dialog);
   layout->setContentsMargins(28, 24, 28, 22);
   layout->setSpacing(12);
+  auto* titleRow = new QHBoxLayout;
+  titleRow->setSpacing(10);
+  auto* key = new QLabel(&dialog);
+  key->setPixmap(pictogram(Pictogram::Key, 28, QColor(QLatin1String(palette::kAccent))));
   auto* title = makeLabel(&dialog, Role::Title);
-  title->setText(QStringLiteral("🔑 ") + text("code.titre"));
+  title->setText(text("code.titre"));
+  titleRow->addWidget(key);
+  titleRow->addWidget(title, 1);
   auto* intro = makeLabel(&dialog, Role::Muted);
   intro->setText(text("code.intro"));
   auto* codeBox = new CodeLabel(code, &dialog);
@@ -151,7 +158,7 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
   codeBox->setAlignment(Qt::AlignCenter);
   codeBox->setTextInteractionFlags(Qt::TextSelectableByMouse);
   codeBox->setAccessibleName(text("code.aria", {{"code", code.toStdString()}}));
-  codeBox->setMinimumWidth(480);
+  codeBox->setMinimumWidth(codeBox->sizeHint().width());
   auto* copyFailed = makeLabel(&dialog, Role::Error);
   copyFailed->setObjectName("copie-echouee");
   copyFailed->setText(text("code.copieEchouee"));
@@ -174,7 +181,7 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
   auto* warning = makeLabel(&dialog, Role::Warning);
   warning->setText(QStringLiteral("⚠ ") + text("code.avertissement"));
 
-  layout->addWidget(title);
+  layout->addLayout(titleRow);
   layout->addWidget(intro);
   layout->addWidget(codeBox);
   layout->addWidget(copyFailed);

@@ -60,7 +60,7 @@ QLabel[role="error"] { color: %9; font-weight: 500; }
 QLabel[role="success"] { color: %12; font-weight: 500; }
 QLabel[role="warning"] { color: %13; }
 QLabel[role="pill"] { color: %7; background: %8; border-radius: 11px; padding: 3px 10px; font-size: 12px; }
-QLabel[role="mono"] { font-family: "DejaVu Sans Mono", monospace; font-size: 22px; letter-spacing: 2px;
+QLabel[role="mono"] { font-family: "DejaVu Sans Mono", monospace; font-size: 19px; letter-spacing: 1px;
   background: %6; border: 2px dashed #cbd5e1; border-radius: 8px; padding: 16px; }
 QFrame[role="card"] { background: %5; border: 1px solid %3; border-radius: 12px; }
 QFrame[role="section"] { background: %6; border: 1px solid %3; border-radius: 10px; }
@@ -83,6 +83,9 @@ QPushButton[role="link"] { background: transparent; border: none; color: %7; pad
 QPushButton[role="link"]:hover { color: #1f4e45; }
 QLineEdit, QComboBox { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
 QLineEdit:focus, QComboBox:focus { border: 1px solid %7; }
+QComboBox { padding-right: 28px; }
+QComboBox::drop-down { border: none; width: 24px; subcontrol-origin: padding; subcontrol-position: center right; }
+QComboBox QAbstractItemView { background: %5; border: 1px solid %3; selection-background-color: %8; selection-color: %1; }
 QLineEdit:disabled { background: #f1f5f9; color: #94a3b8; }
 QLineEdit[invalid="true"] { border: 1px solid %9; background: %10; }
 QCheckBox { spacing: 8px; }

@@ -12,6 +12,7 @@
 #include <array>
 
 #include "app/shell/auto_lock.h"
+#include "app/shell/icons.h"
 #include "app/shell/recovery_sheet.h"
 #include "app/shell/session.h"
 #include "app/shell/strength_meter.h"
@@ -73,6 +74,9 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
   setRole(removeCode_, Role::DangerButton);
   generate_ = new QPushButton(stateVault_);
   generate_->setObjectName("generer-code");
+  codeIcon_ = new QLabel(stateVault_);
+  codeIcon_->setPixmap(pictogram(Pictogram::Key, 18, QColor(QLatin1String(palette::kAccent))));
+  codeRow->addWidget(codeIcon_);
   codeRow->addWidget(codeState_, 1);
   codeRow->addWidget(regenerate_);
   codeRow->addWidget(removeCode_);
@@ -201,8 +205,9 @@ void VaultSettings::refresh() {
   pages_->setCurrentIndex(mode_ == Mode::None ? 0 : 1);
   stateNoVault_->setVisible(!configured_);
   stateVault_->setVisible(configured_);
-  codeState_->setText(hasCode_ ? QStringLiteral("🔑 ") + text("reglages.coffre.codeConfigure")
+  codeState_->setText(hasCode_ ? text("reglages.coffre.codeConfigure")
                                : QStringLiteral("⚠ ") + text("reglages.coffre.sansCode"));
+  codeIcon_->setVisible(hasCode_);
   setRole(codeState_, hasCode_ ? Role::Body : Role::Warning);
   regenerate_->setVisible(hasCode_);
   removeCode_->setVisible(hasCode_);

@@ -48,6 +48,7 @@ class VaultSettings : public QFrame {
   QLabel* noVault_ = nullptr;
   QWidget* stateNoVault_ = nullptr;
   QWidget* stateVault_ = nullptr;
+  QLabel* codeIcon_ = nullptr;
   QLabel* codeState_ = nullptr;
   QPushButton* regenerate_ = nullptr;
   QPushButton* removeCode_ = nullptr;

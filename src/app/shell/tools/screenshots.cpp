@@ -48,7 +48,7 @@ void settle(int ms = 60) {
 }
 
 void waitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 500 && !done(); ++i) settle(10);
+  for (int i = 0; i < 3000 && !done(); ++i) settle(10);
 }
 
 void save(const QPixmap& pixmap, const QString& name) {
@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(outdir);
   qputenv("GENOGRAMME_PROFILE", (outdir + "/profil-journal").toUtf8());
   startSession();
-  for (const QString language : {QStringLiteral("fr"), QStringLiteral("en")}) {
+  for (const QString& language : {QStringLiteral("fr"), QStringLiteral("en")}) {
     run(language, MainWindow::kInitialSize, "");
     run(language, MainWindow::kMinimumSize, "-900x600");
   }
