@@ -102,6 +102,16 @@ void BM_PngImage2000(benchmark::State& state) {
 }
 BENCHMARK(BM_PngImage2000)->Unit(benchmark::kMillisecond);
 
+// The painting alone, without the PNG encoding.
+void BM_PaintImage2000(benchmark::State& state) {
+  const auto drawing = notation::standaloneDrawing(big().nodes, big().edges, {.legende = true, .evenements = true});
+  for (auto _ : state) {
+    const QImage image = geno::app::renderDrawing(*drawing, 2);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_PaintImage2000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
