@@ -41,16 +41,27 @@ Json dossierRecord(int persons, const std::string& id) {
                                                     {"note", "Déménagement"}}})}}}}}});
     if (i % 2 == 1) {
       const std::string unionId = "u" + std::to_string(i);
-      nodes.push_back({{"id", unionId}, {"type", "union"}, {"position", {{"x", 0}, {"y", 0}}}, {"data", Json::object()}});
-      edges.push_back({{"id", "c" + std::to_string(i)}, {"source", "p" + std::to_string(i - 1)}, {"target", unionId},
+      nodes.push_back(
+          {{"id", unionId}, {"type", "union"}, {"position", {{"x", 0}, {"y", 0}}}, {"data", Json::object()}});
+      edges.push_back({{"id", "c" + std::to_string(i)},
+                       {"source", "p" + std::to_string(i - 1)},
+                       {"target", unionId},
                        {"data", {{"structuralType", "mariage"}}}});
-      edges.push_back({{"id", "f" + std::to_string(i)}, {"source", unionId}, {"target", "p" + std::to_string(i + 1)},
+      edges.push_back({{"id", "f" + std::to_string(i)},
+                       {"source", unionId},
+                       {"target", "p" + std::to_string(i + 1)},
                        {"data", {{"structuralType", "filiation"}}}});
     }
   }
-  return {{"id", id},           {"firstName", "Prénom0"},     {"lastName", "Nom de famille"},
-          {"birthDate", "1980"}, {"createdAt", "2026-01-01T00:00:00.000Z"}, {"updatedAt", "2026-01-01T00:00:00.000Z"},
-          {"nodes", nodes},     {"edges", edges},             {"nextId", persons * 3}};
+  return {{"id", id},
+          {"firstName", "Prénom0"},
+          {"lastName", "Nom de famille"},
+          {"birthDate", "1980"},
+          {"createdAt", "2026-01-01T00:00:00.000Z"},
+          {"updatedAt", "2026-01-01T00:00:00.000Z"},
+          {"nodes", nodes},
+          {"edges", edges},
+          {"nextId", persons * 3}};
 }
 
 // 2,000 nodes: 1,334 persons and 667 unions.

@@ -67,8 +67,12 @@ int usageOf(Io io, std::string_view form) {
 
 Json summaryJson(const platform::DossierSummary& summary) {
   if (summary.illisible) return Json{{"id", summary.id}, {"illisible", true}, {"updatedAt", summary.updatedAt}};
-  return Json{{"id", summary.id},           {"firstName", summary.firstName}, {"lastName", summary.lastName},
-              {"birthDate", summary.birthDate}, {"createdAt", summary.createdAt}, {"updatedAt", summary.updatedAt},
+  return Json{{"id", summary.id},
+              {"firstName", summary.firstName},
+              {"lastName", summary.lastName},
+              {"birthDate", summary.birthDate},
+              {"createdAt", summary.createdAt},
+              {"updatedAt", summary.updatedAt},
               {"exemple", summary.exemple}};
 }
 
@@ -136,9 +140,9 @@ int runDossiers(std::span<const std::string> args, Io io) {
   const Arguments parsed = split(args);
   const auto& words = parsed.words;
   const std::string action = words.empty() ? "" : words[0];
-  const bool wellFormed = parsed.unknown.empty() &&
-                          ((action == "list" && words.size() == 1) || (action == "create" && words.size() == 4) ||
-                           ((action == "show" || action == "delete") && words.size() == 2));
+  const bool wellFormed =
+      parsed.unknown.empty() && ((action == "list" && words.size() == 1) || (action == "create" && words.size() == 4) ||
+                                 ((action == "show" || action == "delete") && words.size() == 2));
   if (!wellFormed) return usageOf(io, "dossiers list|create FIRST LAST BIRTH|show ID|delete ID [--password-stdin]");
   try {
     platform::Vault vault;

@@ -41,8 +41,10 @@ TEST(CliVault, OpensWrappersOfEveryVersionAndSealsOnesThatReopen) {
     const char* password;
     int code;
   } cases[] = {
-      {"webcrypto-v2.json", "Correct-Horse-9!", 0}, {"webcrypto-v1.json", "Pass-mot-1", 0},
-      {"webcrypto-v1.json", "Pass-mot-2", 1},       {"export-sample.json", "x", 1},
+      {"webcrypto-v2.json", "Correct-Horse-9!", 0},
+      {"webcrypto-v1.json", "Pass-mot-1", 0},
+      {"webcrypto-v1.json", "Pass-mot-2", 1},
+      {"export-sample.json", "x", 1},
   };
   for (const auto& c : cases) {
     const auto run = runCliCommand("open " + fixturePath(c.file) + profile.typed(c.password));
@@ -73,7 +75,8 @@ TEST(CliVault, DossiersOfAProfileAreSealedOnceItsVaultIsSetUp) {
 
   const auto setup = runCliCommand("vault setup" + profile.typed("mot-de-passe-1"));
   ASSERT_EQ(setup.code, 0);
-  EXPECT_TRUE(std::regex_match(setup.out, std::regex("([0-9A-HJKMNP-TV-Z]{5}-){5}[0-9A-HJKMNP-TV-Z]{5}\n"))) << setup.out;
+  EXPECT_TRUE(std::regex_match(setup.out, std::regex("([0-9A-HJKMNP-TV-Z]{5}-){5}[0-9A-HJKMNP-TV-Z]{5}\n")))
+      << setup.out;
   EXPECT_EQ(runCliCommand("vault setup" + profile.typed("mot-de-passe-1")).code, 1);  // already there
 
   const auto locked = nlohmann::ordered_json::parse(runCliCommand("dossiers list").out);
@@ -82,7 +85,8 @@ TEST(CliVault, DossiersOfAProfileAreSealedOnceItsVaultIsSetUp) {
   EXPECT_EQ(runCliCommand("dossiers create A B C").code, 1);
   EXPECT_EQ(runCliCommand("dossiers show " + id + profile.typed("mauvais-mot")).code, 1);
 
-  const auto opened = nlohmann::ordered_json::parse(runCliCommand("dossiers list" + profile.typed("mot-de-passe-1")).out);
+  const auto opened =
+      nlohmann::ordered_json::parse(runCliCommand("dossiers list" + profile.typed("mot-de-passe-1")).out);
   EXPECT_EQ(opened[0]["firstName"], "Zoé");
   const auto shown = runCliCommand("dossiers show " + id + profile.typed("mot-de-passe-1"));
   EXPECT_EQ(nlohmann::ordered_json::parse(shown.out)["lastName"], "Lefèvre");

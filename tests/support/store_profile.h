@@ -4,11 +4,10 @@
 // store and an optional write hook, plus a look at what is really on disk.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/host/atomic_file.h"
 #include "platform/store/database.h"

@@ -11,9 +11,8 @@
 // Failures never reach the practitioner as errors: they go to the console
 // and the status tells the truth.
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -32,7 +32,8 @@ std::optional<std::string> decodedText(std::string_view base64Text) {
   return std::string(bytes->begin(), bytes->end());
 }
 
-bool verify(std::span<const std::uint8_t> signature, std::span<const std::uint8_t> message, const MinisignPublicKey& key) {
+bool verify(std::span<const std::uint8_t> signature, std::span<const std::uint8_t> message,
+            const MinisignPublicKey& key) {
   return crypto_sign_verify_detached(signature.data(), message.data(), message.size(), key.key.data()) == 0;
 }
 

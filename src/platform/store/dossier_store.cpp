@@ -170,7 +170,9 @@ DossierStore::DossierStore(RecordSealer& sealer, StoreOptions options) : sealer_
 
 std::string DossierStore::now() const { return isoUtc(options_.clock()); }
 
-std::string DossierStore::newDossierId() const { return platform::newDossierId(options_.clock(), options_.randomFraction()); }
+std::string DossierStore::newDossierId() const {
+  return platform::newDossierId(options_.clock(), options_.randomFraction());
+}
 
 Json DossierStore::sealForWrite(const Json& record) {
   if (!idOf(record)) throw Failure("a dossier record needs a text id");
@@ -304,9 +306,14 @@ Json DossierStore::duplicateDossier(const Json& source, const DossierIdentity& i
   }
   const std::string time = now();
   Json record{
-      {"id", newDossierId()},  {"firstName", firstName}, {"lastName", lastName},
-      {"birthDate", birthDate}, {"createdAt", time},     {"updatedAt", time},
-      {"nodes", nodes},         {"edges", listOrEmpty(member(source, "edges"))},
+      {"id", newDossierId()},
+      {"firstName", firstName},
+      {"lastName", lastName},
+      {"birthDate", birthDate},
+      {"createdAt", time},
+      {"updatedAt", time},
+      {"nodes", nodes},
+      {"edges", listOrEmpty(member(source, "edges"))},
       {"nextId", counterOrOne(member(source, "nextId"))},
   };
   if (const Json* ordre = member(source, "ordreDisposition")) record["ordreDisposition"] = *ordre;

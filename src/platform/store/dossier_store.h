@@ -12,7 +12,6 @@
 // writes); failures are thrown as Failure with the database's message.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>

@@ -32,7 +32,10 @@ std::optional<Json> readSettingRow(Database& db, std::string_view key) {
 
 void putSettingRow(Database& db, const StoreOptions& options, std::string_view key, const Json& value) {
   writeStep(options, "put settings");
-  db.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)").bind(1, key).bind(2, jsonText(value)).step();
+  db.prepare("INSERT OR REPLACE INTO settings (key, value) VALUES (?1, ?2)")
+      .bind(1, key)
+      .bind(2, jsonText(value))
+      .step();
 }
 
 void deleteSettingRow(Database& db, const StoreOptions& options, std::string_view key) {

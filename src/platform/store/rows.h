@@ -4,7 +4,6 @@
 // dossier stores so that both write and read values the same way.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>

@@ -5,7 +5,6 @@
 // of them holds dossier content.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string_view>
 

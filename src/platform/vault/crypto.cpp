@@ -19,16 +19,19 @@ struct CipherContextFree {
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
-int base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-bool isAsciiWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+// Values of base64 characters; ASCII white space and padding marked apart.
+constexpr std::int8_t kInvalid = -1;
+constexpr std::int8_t kSpace = -2;
+constexpr std::int8_t kPadding = -3;
+constexpr std::array<std::int8_t, 256> kBase64Values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(kInvalid);
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i)
+    values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+  for (const char c : {' ', '\t', '\n', '\f', '\r'}) values[static_cast<unsigned char>(c)] = kSpace;
+  values['='] = kPadding;
+  return values;
+}();
 
 std::span<const unsigned char> asBytes(std::string_view text) {
   return {reinterpret_cast<const unsigned char*>(text.data()), text.size()};
@@ -86,31 +89,33 @@ std::string base64Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
-  std::string compact;
-  compact.reserve(text.size());
-  for (const char c : text) {
-    if (!isAsciiWhiteSpace(c)) compact += c;
-  }
-  if (compact.size() % 4 == 0 && !compact.empty() && compact.back() == '=') {
-    compact.pop_back();
-    if (!compact.empty() && compact.back() == '=') compact.pop_back();
-  }
-  if (compact.size() % 4 == 1) return std::nullopt;
-
   std::vector<std::uint8_t> out;
-  out.reserve(compact.size() * 3 / 4);
+  out.reserve(text.size() / 4 * 3 + 3);
   std::uint32_t buffer = 0;
   int bits = 0;
-  for (const char c : compact) {
-    const int value = base64Value(c);
-    if (value < 0) return std::nullopt;
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((buffer >> bits) & 0xFF));
+  std::size_t symbols = 0;
+  std::size_t padding = 0;
+  for (const char c : text) {
+    const std::int8_t value = kBase64Values[static_cast<unsigned char>(c)];
+    if (value >= 0) {
+      if (padding > 0) return std::nullopt;  // padding only at the end
+      buffer = ((buffer << 6) | static_cast<std::uint32_t>(value)) & 0xFFFF;
+      bits += 6;
+      ++symbols;
+      if (bits >= 8) {
+        bits -= 8;
+        out.push_back(static_cast<std::uint8_t>(buffer >> bits));
+      }
+    } else if (value == kPadding) {
+      if (++padding > 2) return std::nullopt;
+    } else if (value != kSpace) {
+      return std::nullopt;
     }
   }
+  // One or two "=" may complete the last group of four; a lone symbol in a
+  // group carries less than a byte.
+  if (padding > 0 && (symbols + padding) % 4 != 0) return std::nullopt;
+  if (symbols % 4 == 1) return std::nullopt;
   return out;
 }
 
@@ -119,9 +124,9 @@ AesKey deriveKey(std::string_view secret, std::string_view saltBase64, int itera
   if (!salt) throw Failure("the salt is not base64 text");
   if (iterations < 1) throw Failure("the iteration count must be positive");
   std::array<std::uint8_t, AesKey::kSize> derived{};
-  const int done = PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt->data(),
-                                     static_cast<int>(salt->size()), iterations, EVP_sha256(),
-                                     static_cast<int>(derived.size()), derived.data());
+  const int done =
+      PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt->data(), static_cast<int>(salt->size()),
+                        iterations, EVP_sha256(), static_cast<int>(derived.size()), derived.data());
   if (done != 1) throw Failure("key derivation failed");
   AesKey key(derived);
   wipe(derived);
@@ -204,7 +209,8 @@ std::optional<AesKey> unwrapMasterKey(const AesKey& keyEncryptionKey, const Ciph
   wipe(*keyText);
   if (!bytes) return std::nullopt;
   std::optional<AesKey> key;
-  if (bytes->size() == AesKey::kSize) key.emplace(std::span<const std::uint8_t, AesKey::kSize>(bytes->data(), AesKey::kSize));
+  if (bytes->size() == AesKey::kSize)
+    key.emplace(std::span<const std::uint8_t, AesKey::kSize>(bytes->data(), AesKey::kSize));
   wipe(*bytes);
   return key;
 }

@@ -18,14 +18,14 @@ struct PasswordStrength {
 
 // Keyboard rows and alphabet runs: four consecutive characters of any of
 // them make a password weak.
-inline constexpr std::array<std::string_view, 4> kPasswordRuns = {
-    "abcdefghijklmnopqrstuvwxyz", "01234567890", "azertyuiop", "qwertyuiop"};
+inline constexpr std::array<std::string_view, 4> kPasswordRuns = {"abcdefghijklmnopqrstuvwxyz", "01234567890",
+                                                                  "azertyuiop", "qwertyuiop"};
 
 // Passwords (lower case) that people pick first; long enough to pass the
 // minimum, which is why they need a list.
 inline constexpr std::array<std::string_view, 15> kCommonPasswords = {
-    "motdepasse", "password",   "password1",  "iloveyou", "bonjour1", "sunshine", "football", "administrateur",
-    "azertyuiop", "qwertyuiop", "123456789",  "12345678", "11111111", "00000000", "abcdefgh"};
+    "motdepasse", "password",   "password1", "iloveyou", "bonjour1", "sunshine", "football", "administrateur",
+    "azertyuiop", "qwertyuiop", "123456789", "12345678", "11111111", "00000000", "abcdefgh"};
 
 PasswordStrength passwordStrength(std::string_view password);
 

@@ -126,8 +126,8 @@ bool Vault::unlockVault(std::string_view password) {
   if (const auto* version1 = as<VaultConfigV1>(config)) return upgradeVersion1(*version1, password);
 
   const auto& current = std::get<VaultConfigV2>(*config);
-  auto masterKey = unwrapMasterKey(deriveKey(password, current.password.salt, current.iterations),
-                                   current.password.wrapped);
+  auto masterKey =
+      unwrapMasterKey(deriveKey(password, current.password.salt, current.iterations), current.password.wrapped);
   if (!masterKey) return false;
   hold(std::move(*masterKey), current);
   return true;

@@ -114,8 +114,7 @@ std::string exportWrapperText(const VaultConfigV2& config, const AesKey& masterK
   return wrapper.dump(2);
 }
 
-std::string sealWithNewKey(std::string_view text, std::string_view password, int iterations,
-                           const RandomFill& random) {
+std::string sealWithNewKey(std::string_view text, std::string_view password, int iterations, const RandomFill& random) {
   const AesKey masterKey = newMasterKey(random);
   VaultConfigV2 config;
   config.iterations = iterations;

@@ -5,7 +5,6 @@
 // wrappers. Field names and order are those files already carry.
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 // The host's text-file command, path test and the automatic backup folder.
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <fstream>
 
 #include "platform/host/atomic_file.h"
+#include "platform/host/backup_badge.h"
 #include "platform/host/backup_folder.h"
 #include "platform/host/host_files.h"
 #include "platform/store/settings_store.h"
@@ -30,9 +30,9 @@ TEST(HostFiles, WritesOnlyTextExtensionsAndRefusesWithTheExactText) {
     const char* name;
     bool written;
   } cases[] = {
-      {"export.json", true},  {"EXPORT.JSON", true},   {"image.Svg", true},    {"notes.txt", true},
-      {"table.csv", true},    {"..json", true},        {"outil.exe", false},   {"copie.json.bak", false},
-      {"sans-extension", false}, {".json", false},     {"point.", false},      {"bizarre.js\xffon", false},
+      {"export.json", true},     {"EXPORT.JSON", true}, {"image.Svg", true},  {"notes.txt", true},
+      {"table.csv", true},       {"..json", true},      {"outil.exe", false}, {"copie.json.bak", false},
+      {"sans-extension", false}, {".json", false},      {"point.", false},    {"bizarre.js\xffon", false},
   };
   for (const auto& c : cases) {
     const std::string path = joinPath(folder.path().string(), c.name);
@@ -86,7 +86,8 @@ TEST(BackupFolder, FileNameComesFromTheNamesAndTheEndOfTheId) {
   } cases[] = {
       {"patient-1767225600000-k3x9qa", "Camille", "Exemple", "genogramme-camille-exemple-k3x9qa.json"},
       {"patient-1767225600000-k3x9qa", "Zoé", "", "genogramme-zoe-k3x9qa.json"},
-      {"patient-1-ab", "Jean-Pierre  Marie", "Lefèvre--Ngata", "genogramme-jean-pierre-marie-lefevre-ngata-ent1ab.json"},
+      {"patient-1-ab", "Jean-Pierre  Marie", "Lefèvre--Ngata",
+       "genogramme-jean-pierre-marie-lefevre-ngata-ent1ab.json"},
       {"patient-1-ab", "", "", "genogramme-sans-nom-ent1ab.json"},
       {"patient-1-ab", "★ ♥", "—", "genogramme-sans-nom-ent1ab.json"},
       {"patient-1-ab", "  Ænéas ", "Øster", "genogramme-neas-ster-ent1ab.json"},
@@ -179,6 +180,43 @@ TEST(BackupFolder, FileIsNeverLeftHalfWrittenWhenTheDiskIsFull) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have reported its failure";
   EXPECT_EQ(readWholeFile(folder / "genogramme-anne-nt1abc.json"), old);
   EXPECT_EQ(filesIn(folder), 1u);  // no temporary file left behind
+}
+
+TEST(BackupBadge, FirstMatchingStateSpeaks) {
+  const struct {
+    bool failed;
+    const char* state;
+    bool due;
+    bool exported;
+    const char* tone;
+    const char* label;
+    const char* action;
+  } cases[] = {
+      {true, "ready", false, true, "danger", "Enregistrement en panne", "export"},
+      {false, "needs-permission", true, false, "warn", "Sauvegarde en pause", "reauthorise"},
+      {false, "off", true, false, "warn", "Sauvegarde à faire", "export"},
+      {false, "ready", true, false, "ok", "Sauvegarde active", "export"},
+      {false, "off", false, false, "neutral", "Données locales", "export"},
+      {false, "unsupported", false, true, "neutral", "Données locales", "export"},
+  };
+  for (const auto& c : cases) {
+    const BackupBadge badge = badgeFor(c.failed, c.state, c.due, c.exported);
+    EXPECT_EQ(badge.tone, c.tone) << c.label;
+    EXPECT_EQ(badge.label, c.label);
+    EXPECT_EQ(badge.action, c.action);
+  }
+  EXPECT_EQ(badgeFor(false, "off", true, false).detail,
+            "Ce dossier n’a jamais été exporté. Exportez une sauvegarde, ou activez la sauvegarde automatique dans les "
+            "réglages.");
+  EXPECT_TRUE(badgeFor(false, "off", true, true).detail.starts_with("Dernière exportation il y a plus de 14 jours. "));
+  EXPECT_EQ(badgeColours("warn").dot, "#E0A758");
+
+  const TimePoint now = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5};
+  const auto daysAgo = [&](int days) { return std::optional(now - std::chrono::days{days}); };
+  EXPECT_FALSE(exportReminderDue(1, std::nullopt, now));  // the patient alone
+  EXPECT_TRUE(exportReminderDue(2, std::nullopt, now));
+  EXPECT_FALSE(exportReminderDue(2, daysAgo(13), now));
+  EXPECT_TRUE(exportReminderDue(2, daysAgo(14), now));
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 // (Node's Ed25519 and BLAKE2b-512, frozen under fixtures/host), and a key
 // pair made here with libsodium for the altered cases.
 
-#include <gtest/gtest.h>
+#include "platform/host/update_signature.h"
 
+#include <gtest/gtest.h>
 #include <sodium.h>
 
 #include "platform/host/atomic_file.h"
-#include "platform/host/update_signature.h"
 #include "platform/vault/crypto.h"
 
 namespace geno::platform {

@@ -1,7 +1,6 @@
 // The dossier store over a real SQLite file in a temporary profile.
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,7 +22,8 @@ using test::StoreProfile;
 
 // A clock that moves one second at each reading, from 2026-03-05T14:00:00Z.
 Clock steppingClock() {
-  auto now = std::make_shared<TimePoint>(std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} + std::chrono::hours{14});
+  auto now =
+      std::make_shared<TimePoint>(std::chrono::sys_days{std::chrono::year{2026} / 3 / 5} + std::chrono::hours{14});
   return [now] { return *now += std::chrono::seconds{1}; };
 }
 
@@ -131,10 +131,11 @@ TEST(DossierStore, ReadsAndDeletesByIdInKeyOrder) {
 }
 
 TEST(DossierStore, SummaryTakesThePatientNodeIdentityFirst) {
-  const Json patient = {{"data", {{"metadata", {{"isPatient", true}, {"identity", {{"firstName", ""}, {"lastName", "Noeud"}}}}}}}};
+  const Json patient = {
+      {"data", {{"metadata", {{"isPatient", true}, {"identity", {{"firstName", ""}, {"lastName", "Noeud"}}}}}}}};
   const Json other = {{"data", {{"metadata", {{"identity", {{"firstName", "Autre"}}}}}}}};
-  const Json fields = {{"id", "p"}, {"firstName", "Champ"}, {"lastName", "Dossier"}, {"birthDate", "1970"},
-                       {"createdAt", "c"}, {"updatedAt", "u"}};
+  const Json fields = {{"id", "p"},           {"firstName", "Champ"}, {"lastName", "Dossier"},
+                       {"birthDate", "1970"}, {"createdAt", "c"},     {"updatedAt", "u"}};
   const struct {
     const char* name;
     Json nodes;
@@ -148,8 +149,7 @@ TEST(DossierStore, SummaryTakesThePatientNodeIdentityFirst) {
     Json record = fields;
     if (!c.nodes.is_null()) record["nodes"] = c.nodes;
     const DossierSummary summary = summaryOf(record);
-    EXPECT_EQ(std::vector<std::string>({summary.firstName, summary.lastName, summary.birthDate}), c.expected)
-        << c.name;
+    EXPECT_EQ(std::vector<std::string>({summary.firstName, summary.lastName, summary.birthDate}), c.expected) << c.name;
     EXPECT_EQ(summary.createdAt, "c");
     EXPECT_FALSE(summary.exemple);
   }
@@ -166,9 +166,13 @@ TEST(DossierStore, SummaryTakesThePatientNodeIdentityFirst) {
 TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
   Fixture f;
   const Json older = f.store.createDossier({"Ancien", "", ""});
-  f.profile.insertRow({{"id", "patient-2-sealed"}, {"updatedAt", "2026-03-05T14:00:02.500Z"}, {"vault", 1},
-                       {"iv", "AAAAAAAAAAAAAAAA"}, {"data", "AAAAAAAAAAAAAAAAAAAAAA=="}});
-  f.profile.insertRow({{"id", "patient-3-nodes"}, {"updatedAt", "2026-03-05T14:00:02.700Z"}, {"nodes", "pas une liste"}});
+  f.profile.insertRow({{"id", "patient-2-sealed"},
+                       {"updatedAt", "2026-03-05T14:00:02.500Z"},
+                       {"vault", 1},
+                       {"iv", "AAAAAAAAAAAAAAAA"},
+                       {"data", "AAAAAAAAAAAAAAAAAAAAAA=="}});
+  f.profile.insertRow(
+      {{"id", "patient-3-nodes"}, {"updatedAt", "2026-03-05T14:00:02.700Z"}, {"nodes", "pas une liste"}});
   f.profile.insertRow("patient-5-noid", R"({"firstName": "Sans id", "updatedAt": "2030-01-01T00:00:00.000Z"})");
   f.profile.insertRow("patient-4-garbled", "{pas du json");
   const Json newer = f.store.createDossier({"Récent", "", ""});

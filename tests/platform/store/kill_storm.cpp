@@ -26,7 +26,8 @@ Json withVersion(Json record, int version) {
   record["version"] = version;
   Json nodes = Json::array();
   for (int i = 0; i <= version % 40; ++i) {
-    nodes.push_back({{"id", "n" + std::to_string(i)}, {"data", {{"note", std::string(200, char('a' + version % 26))}}}});
+    nodes.push_back(
+        {{"id", "n" + std::to_string(i)}, {"data", {{"note", std::string(200, char('a' + version % 26))}}}});
   }
   record["nodes"] = nodes;
   return record;
@@ -54,7 +55,8 @@ platform::StoreOptions optionsIn(const std::filesystem::path& folder, platform::
     Json& record = records[n % records.size()];
     record = withVersion(record, record["version"].get<int>() + 1);
     store.saveDossier(record);
-    const std::string line = std::to_string(n % records.size()) + " " + std::to_string(record["version"].get<int>()) + "\n";
+    const std::string line =
+        std::to_string(n % records.size()) + " " + std::to_string(record["version"].get<int>()) + "\n";
     if (write(reportFd, line.data(), line.size()) < 0) _exit(3);
   }
 }
@@ -93,7 +95,8 @@ StormOutcome runKillStorm(const std::filesystem::path& folder, std::chrono::mill
   kill(child, SIGKILL);
   std::string reports;
   char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) reports.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    reports.append(buffer, static_cast<std::size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   waitpid(child, &status, 0);
@@ -138,8 +141,8 @@ StormOutcome runKillStorm(const std::filesystem::path& folder, std::chrono::mill
       if (!isWholeVersion(record)) {
         outcome.problem = id + ": a record that is no whole version";
       } else if (stored != last && stored != last + 1) {
-        outcome.problem = id + ": version " + std::to_string(stored) + " stored after " + std::to_string(last) +
-                          " had been saved";
+        outcome.problem =
+            id + ": version " + std::to_string(stored) + " stored after " + std::to_string(last) + " had been saved";
       }
       if (!outcome.problem.empty()) return outcome;
     }

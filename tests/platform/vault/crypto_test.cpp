@@ -1,17 +1,17 @@
 // The vault's primitives against published vectors and against files made
 // by an independent Web Crypto program (scripts/webcrypto_wrapper.mjs).
 
+#include "platform/vault/crypto.h"
+
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/failure.h"
 #include "platform/host/atomic_file.h"
-#include "platform/vault/crypto.h"
 #include "platform/vault/password_strength.h"
 #include "platform/vault/recovery_code.h"
 #include "platform/vault/vault_config.h"
@@ -25,7 +25,8 @@ using Json = nlohmann::ordered_json;
 
 std::vector<std::uint8_t> fromHex(std::string_view hex) {
   std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return bytes;
 }
 
@@ -86,7 +87,8 @@ TEST(VaultCrypto, AesGcmMatchesNistVectorsAndRefusesWhatDoesNotFit) {
       {"feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
        "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de6"
        "57ba637b391aafd255",
-       "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0a"
+       "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0"
+       "a"
        "bcc9f662898015adb094dac5d93471bdec1a502270e3cc6c"},
   };
   for (const auto& c : cases) {
@@ -104,11 +106,11 @@ TEST(VaultCrypto, AesGcmMatchesNistVectorsAndRefusesWhatDoesNotFit) {
   std::string flipped = good.data;
   flipped[3] = flipped[3] == 'A' ? 'B' : 'A';
   const CipherPair refused[] = {
-      {good.iv, flipped},                 // altered ciphertext
+      {good.iv, flipped},                                              // altered ciphertext
       {base64Encode(fromHex("000000000000000000000000")), good.data},  // other IV
-      {good.iv, base64Encode(fromHex("00112233"))},                   // shorter than a tag
-      {good.iv, "***"},                                               // not base64
-      {"", good.data},                                                // no IV
+      {good.iv, base64Encode(fromHex("00112233"))},                    // shorter than a tag
+      {good.iv, "***"},                                                // not base64
+      {"", good.data},                                                 // no IV
   };
   for (const CipherPair& pair : refused) EXPECT_FALSE(decryptText(key, pair)) << pair.iv << " " << pair.data;
   EXPECT_FALSE(decryptText(keyFromHex(cases[0].key), good));  // other key
@@ -124,13 +126,12 @@ TEST(VaultCrypto, Base64IsStandardAndReadsAsBrowsersDo) {
     const char* text;
     std::optional<std::string> bytes;
   } cases[] = {
-      {"Zm9vYg==", "foob"}, {"Zm9vYg", "foob"}, {" Zm9v\nYg= =", "foob"}, {"+/8=", "\xfb\xff"},
-      {"Zm9vY", std::nullopt}, {"Zm9v-_==", std::nullopt}, {"Zg===", std::nullopt}, {"Z=g=", std::nullopt},
+      {"Zm9vYg==", "foob"},    {"Zm9vYg", "foob"},         {" Zm9v\nYg= =", "foob"}, {"+/8=", "\xfb\xff"},
+      {"Zm9vY", std::nullopt}, {"Zm9v-_==", std::nullopt}, {"Zg===", std::nullopt},  {"Z=g=", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto decoded = base64Decode(c.text);
-    EXPECT_EQ(decoded ? std::optional(std::string(decoded->begin(), decoded->end())) : std::nullopt, c.bytes)
-        << c.text;
+    EXPECT_EQ(decoded ? std::optional(std::string(decoded->begin(), decoded->end())) : std::nullopt, c.bytes) << c.text;
   }
 }
 
@@ -150,7 +151,8 @@ TEST(VaultCrypto, WrappedMasterKeyOpensOnlyWithItsSecret) {
 
 TEST(VaultWebCrypto, WrappersMadeByWebCryptoOpenHere) {
   const std::string expected = test::vaultFixture("export-sample.json");
-  EXPECT_EQ(openWrapperWithPassword(Json::parse(test::vaultFixture("webcrypto-v2.json")), "Correct-Horse-9!"), expected);
+  EXPECT_EQ(openWrapperWithPassword(Json::parse(test::vaultFixture("webcrypto-v2.json")), "Correct-Horse-9!"),
+            expected);
   EXPECT_EQ(openWrapperWithPassword(Json::parse(test::vaultFixture("webcrypto-v1.json")), "Pass-mot-1"), expected);
   Json textCount = Json::parse(test::vaultFixture("webcrypto-v1.json"));
   textCount["kdf"]["iterations"] = "1000";
@@ -163,8 +165,9 @@ TEST(VaultWebCrypto, OurWrapperIsByteForByteTheWebCryptoOne) {
   // Web Crypto program opens ours.
   std::vector<std::uint8_t> stream(72);
   for (std::size_t i = 0; i < stream.size(); ++i) stream[i] = static_cast<std::uint8_t>(i);
-  EXPECT_EQ(sealWithNewKey(test::vaultFixture("export-sample.json"), "fixe-mot-de-passe", 1000, test::RandomBytes(stream)),
-            test::vaultFixture("webcrypto-v2-fixed.json"));
+  EXPECT_EQ(
+      sealWithNewKey(test::vaultFixture("export-sample.json"), "fixe-mot-de-passe", 1000, test::RandomBytes(stream)),
+      test::vaultFixture("webcrypto-v2-fixed.json"));
 }
 
 TEST(VaultWebCrypto, UnusableCountsWrongPasswordsAndAlteredFilesFailAlike) {
@@ -234,17 +237,17 @@ TEST(PasswordStrength, ScoresByLengthClassesRunsAndCommonPasswords) {
   } cases[] = {
       {"", {0, "", 0}},
       {"abc", {0, "mdp.tropCourt", 12}},
-      {"Ab3xQ9mZk", {2, "mdp.moyen", 50}},           // 9 characters, 3 classes
+      {"Ab3xQ9mZk", {2, "mdp.moyen", 50}},              // 9 characters, 3 classes
       {"Ab3xQ9mZkR7wT2vP", {4, "mdp.excellent", 100}},  // 16 characters, 3 classes
-      {"Xy7!xQ56789z", {1, "mdp.faible", 25}},        // a digit run, whatever else
-      {"zzzzzzzz", {1, "mdp.faible", 25}},            // one character repeated
-      {"Zzzzzzzzzzzz", {2, "mdp.moyen", 50}},         // case kept: not one character; 12 long
-      {"MotDePasse", {1, "mdp.faible", 25}},          // common, in any case
-      {"xAZERtyQ91!", {1, "mdp.faible", 25}},         // keyboard row
-      {"plumes du jour", {2, "mdp.moyen", 50}},        // 14 long, 2 classes
+      {"Xy7!xQ56789z", {1, "mdp.faible", 25}},          // a digit run, whatever else
+      {"zzzzzzzz", {1, "mdp.faible", 25}},              // one character repeated
+      {"Zzzzzzzzzzzz", {2, "mdp.moyen", 50}},           // case kept: not one character; 12 long
+      {"MotDePasse", {1, "mdp.faible", 25}},            // common, in any case
+      {"xAZERtyQ91!", {1, "mdp.faible", 25}},           // keyboard row
+      {"plumes du jour", {2, "mdp.moyen", 50}},         // 14 long, 2 classes
       {"Plumes-du-jour-9", {4, "mdp.excellent", 100}},
       {"éééééééé", {1, "mdp.faible", 25}},
-      {"🌿🌿🌿🌿", {1, "mdp.faible", 25}},           // 8 UTF-16 units, one character
+      {"🌿🌿🌿🌿", {1, "mdp.faible", 25}},  // 8 UTF-16 units, one character
       {"🌿🌿🌿", {0, "mdp.tropCourt", 12}},
   };
   for (const auto& c : cases) EXPECT_EQ(passwordStrength(c.password), c.expected) << c.password;

@@ -2,8 +2,9 @@
 // false or empty answer, the file hooks, the version-1 upgrade and the
 // promise that nothing stays in plain beside a vault.
 
-#include <gtest/gtest.h>
+#include "platform/vault/vault.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +17,6 @@
 #include "platform/store/local_store.h"
 #include "platform/store/settings_store.h"
 #include "platform/vault/recovery_code.h"
-#include "platform/vault/vault.h"
 #include "support/store_profile.h"
 
 namespace geno::platform {
@@ -70,12 +70,11 @@ TEST(Vault, LockedVaultRefusesEveryWriteAndChangesNothing) {
   ASSERT_TRUE(vault.setupVault(kPassword, false) == std::nullopt);
   EXPECT_TRUE(vault.isUnlocked());
   const Json sealed = profile.rows().at(0);
-  EXPECT_EQ(std::vector<std::string>({"id", "updatedAt", "vault", "iv", "data"}),
-            [&] {
-              std::vector<std::string> keys;
-              for (const auto& item : sealed.items()) keys.push_back(item.key());
-              return keys;
-            }());
+  EXPECT_EQ(std::vector<std::string>({"id", "updatedAt", "vault", "iv", "data"}), [&] {
+    std::vector<std::string> keys;
+    for (const auto& item : sealed.items()) keys.push_back(item.key());
+    return keys;
+  }());
 
   vault.lockVault();
   Json changed = anne;
@@ -156,7 +155,8 @@ TEST(Vault, PasswordChangeKeepsTheMasterKeyAndTheRecoveryCode) {
   Vault elsewhere = other.vault();
   EXPECT_EQ(elsewhere.openEncryptedFile(Json::parse(exported), prompt), "{\"version\": 6}");
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(failureKey([&] { elsewhere.openEncryptedFile(Json::parse(exported), [] { return std::string("nouveau mot"); }); }),
+  EXPECT_EQ(failureKey(
+                [&] { elsewhere.openEncryptedFile(Json::parse(exported), [] { return std::string("nouveau mot"); }); }),
             "coffre.err.dechiffrement");
 }
 
@@ -167,7 +167,8 @@ TEST(Vault, RecoveryCodeOpensInEveryTypedFormAndIsReplacedByANewOne) {
   EXPECT_TRUE(vault.hasRecoveryCode());
 
   std::string sloppy;  // lower case, spaces for dashes, O for 0, l for 1
-  for (const char c : first) sloppy += c == '-' ? ' ' : c == '0' ? 'O' : c == '1' ? 'l' : static_cast<char>(std::tolower(c));
+  for (const char c : first)
+    sloppy += c == '-' ? ' ' : c == '0' ? 'O' : c == '1' ? 'l' : static_cast<char>(std::tolower(c));
   EXPECT_TRUE(vault.testRecoveryCode(sloppy)) << sloppy;
 
   const std::string second = *vault.generateRecoveryCode(kPassword);
@@ -201,9 +202,7 @@ TEST(Vault, ExportWrapperCarriesTheConfigurationAndOpensOnlyWithAPassword) {
 
   // A file of another vault: the open key fails, so the password is asked.
   const Json foreign = Json::parse(test::vaultFixture("webcrypto-v1.json"));
-  const auto answer = [](std::optional<std::string> password) {
-    return [password] { return password; };
-  };
+  const auto answer = [](std::optional<std::string> password) { return [password] { return password; }; };
   EXPECT_EQ(vault.openEncryptedFile(foreign, answer("Pass-mot-1")), text);
   EXPECT_EQ(failureKey([&] { vault.openEncryptedFile(foreign, answer(std::nullopt)); }), "coffre.err.importChiffre");
   EXPECT_EQ(failureKey([&] { vault.openEncryptedFile(foreign, answer("")); }), "coffre.err.importChiffre");
@@ -326,8 +325,7 @@ TEST(Vault, Version1UpgradeInterruptedAtAnyStepLosesNothing) {
 
     Vault restarted(plain, VaultOptions{1000});
     ASSERT_TRUE(restarted.unlockVault("ancien-mot-2")) << stopAt;
-    EXPECT_EQ(withoutUpdatedAt(DossierStore(restarted, plain).readAllDossiers()), withoutUpdatedAt(original))
-        << stopAt;
+    EXPECT_EQ(withoutUpdatedAt(DossierStore(restarted, plain).readAllDossiers()), withoutUpdatedAt(original)) << stopAt;
     Database db = Database::open(plain.databaseFile);
     Statement check = db.prepare("PRAGMA integrity_check");
     ASSERT_TRUE(check.step());
