@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::stoi(argv[1]) : 100;
   std::mt19937 random{std::random_device{}()};
-  std::uniform_int_distribution<int> delay(5, 150);
+  std::uniform_int_distribution<int> delay(20, 600);
   int failed = 0;
   long saves = 0;
   for (int run = 1; run <= runs; ++run) {
