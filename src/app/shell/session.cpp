@@ -3,73 +3,40 @@
 #include <QFileDialog>
 #include <QSysInfo>
 
-#include <filesystem>
-
 #include "core/i18n/messages.h"
 
 namespace geno::app {
 namespace {
 
-constexpr std::string_view kBackupSetting = "auto-backup-directory-handle";
-
-// The last non-empty component of a path, split on both separators.
-std::string folderNameOf(const std::string& path) {
-  std::string last;
-  std::string part;
-  for (char c : path + "/") {
-    if (c == '/' || c == '\\') {
-      if (!part.empty()) last = part;
-      part.clear();
-    } else {
-      part += c;
-    }
-  }
-  return last.empty() ? path : last;
-}
-
 // The backup folder of the desktop program: a path chosen with the folder
-// dialog, kept in the settings as {hostPath}.
+// dialog, kept by the platform's backup folder in the settings.
 class HostBackupFolder : public BackupFolder {
  public:
-  explicit HostBackupFolder(platform::SettingsStore& settings) : settings_(settings) {}
+  explicit HostBackupFolder(platform::StoreOptions store) : folder_(std::move(store)) {}
 
-  BackupStatus status() override {
-    try {
-      const auto value = settings_.getSetting(kBackupSetting);
-      if (!value || !value->is_object() || !value->contains("hostPath") || !(*value)["hostPath"].is_string()) return {};
-      const std::string path = (*value)["hostPath"].get<std::string>();
-      std::error_code error;
-      if (!std::filesystem::is_directory(std::filesystem::path(path), error)) return {};
-      return {"ready", folderNameOf(path)};
-    } catch (const std::exception&) {
-      return {};
-    }
-  }
+  BackupStatus status() override { return folder_.getBackupStatus(); }
 
   BackupStatus choose(QWidget* parent) override {
-    const QString folder = QFileDialog::getExistingDirectory(parent, QString(), QString(), QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty()) return status();
+    return folder_.chooseBackupFolder([parent]() -> std::optional<std::string> {
+      const QString folder = QFileDialog::getExistingDirectory(parent, QString(), QString(), QFileDialog::ShowDirsOnly);
+      if (folder.isEmpty()) return std::nullopt;
+      return folder.toStdString();
+    });
+  }
+
+  BackupStatus reauthorise() override { return folder_.reauthoriseBackup(); }
+
+  BackupStatus turnOff() override {
     try {
-      settings_.putSetting(kBackupSetting, {{"hostPath", folder.toStdString()}});
-      return {"ready", folderNameOf(folder.toStdString())};
+      return folder_.turnOffBackup();
     } catch (const std::exception& e) {
-      qWarning("Activation de la sauvegarde automatique impossible : %s", e.what());
+      qWarning("Désactivation de la sauvegarde automatique impossible : %s", e.what());
       return status();
     }
   }
 
-  BackupStatus reauthorise() override { return status(); }
-
-  BackupStatus turnOff() override {
-    try {
-      settings_.deleteSetting(kBackupSetting);
-    } catch (const std::exception&) {
-    }
-    return {};
-  }
-
  private:
-  platform::SettingsStore& settings_;
+  platform::BackupFolder folder_;
 };
 
 class NoUpdater : public Updater {
@@ -85,7 +52,7 @@ Session::Session(SessionOptions options)
       store_(vault_, options.store),
       settings_(options.store),
       local_(options.local ? options.local : &platform::LocalStore::profile()),
-      backup_(options.backup ? std::move(options.backup) : std::make_unique<HostBackupFolder>(settings_)),
+      backup_(options.backup ? std::move(options.backup) : std::make_unique<HostBackupFolder>(options.store)),
       updater_(options.updater ? std::move(options.updater) : std::make_unique<NoUpdater>()),
       clock_(options.store.clock ? options.store.clock : Clock(systemNow)),
       platformName_(options.platformName.isEmpty() ? QSysInfo::prettyProductName() : options.platformName) {}

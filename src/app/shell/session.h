@@ -13,6 +13,7 @@
 
 #include "app/shell/background.h"
 #include "core/base/iso_time.h"
+#include "platform/host/backup_folder.h"
 #include "platform/store/dossier_store.h"
 #include "platform/store/local_store.h"
 #include "platform/store/settings_store.h"
@@ -22,11 +23,7 @@ class QWidget;
 
 namespace geno::app {
 
-// The backup folder as the screens see it.
-struct BackupStatus {
-  std::string state = "off";  // "unsupported", "off", "ready", "needs-permission"
-  std::string folderName;
-};
+using platform::BackupStatus;
 
 class BackupFolder {
  public:
