@@ -2,30 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
-#include <string>
+#include "cli_run.h"
 
 namespace {
 
-struct CliRun {
-  std::string out;
-  int code = -1;
-};
+using geno::testing::CliRun;
 
-CliRun cli(const std::string& arguments) {
-  const std::string command = std::string(GENOGRAMME_CLI) + " " + arguments + " 2>/dev/null";
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) run.out.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+CliRun cli(const std::string& arguments) { return geno::testing::runCliCommand(arguments); }
 
 TEST(CliTranslate, PrintsTheTextOfTheChosenLanguage) {
   const struct {
