@@ -6,6 +6,7 @@
 
 #include "core/document/model_json.h"
 #include "core/document/normalise.h"
+#include "core/exchange/events_file.h"
 #include "core/i18n/messages.h"
 
 namespace geno::exchange {
@@ -15,6 +16,18 @@ void FlowDialogs::console(const std::string& line) { std::cerr << line << "\n"; 
 namespace {
 
 constexpr double kMebibyte = 1024.0 * 1024.0;
+
+// Hands a file's text to the destination. True when written; a failed write
+// is shown.
+bool deliverFile(const std::string& fileName, const std::string& text, ExportDestination& destination,
+                 FlowDialogs& dialogs) {
+  const auto result = destination.deliver(fileName, text);
+  if (result.delivery == ExportDestination::Delivery::kFailed) {
+    dialogs.showMessage(i18n::translate("canevas.err.enregistrement"));
+    dialogs.console("Enregistrement natif impossible : " + result.error);
+  }
+  return result.delivery == ExportDestination::Delivery::kWritten;
+}
 
 // Seals the export text and hands it to the destination. True when written.
 bool deliverExport(const std::string& text, const std::string& fileName, FileVault& vault,
@@ -26,12 +39,7 @@ bool deliverExport(const std::string& text, const std::string& fileName, FileVau
     dialogs.showMessage(e.what());
     return false;
   }
-  const auto result = destination.deliver(fileName, sealed);
-  if (result.delivery == ExportDestination::Delivery::kFailed) {
-    dialogs.showMessage(i18n::translate("canevas.err.enregistrement"));
-    dialogs.console("Enregistrement natif impossible : " + result.error);
-  }
-  return result.delivery == ExportDestination::Delivery::kWritten;
+  return deliverFile(fileName, sealed, destination, dialogs);
 }
 
 // The record a file holds: its text parsed, and an encrypted wrapper opened
@@ -167,6 +175,11 @@ std::optional<std::string> restoreBackup(const ChosenFile& file, FileVault& vaul
     dialogs.showMessage(i18n::translate("accueil.restaurer.illisible"));
     return std::nullopt;
   }
+}
+
+bool exportEvents(const nlohmann::ordered_json& record, ExportDestination& destination, FlowDialogs& dialogs,
+                  TimePoint now) {
+  return deliverFile(eventsFileName(now), eventsFileText(record), destination, dialogs);
 }
 
 }  // namespace geno::exchange

@@ -93,6 +93,12 @@ std::optional<doc::DossierRecord> exportDossier(const doc::DossierRecord& loaded
 bool exportSafetyCopy(std::string_view label, const doc::DossierRecord& loaded, const doc::Document& current,
                       FileVault& vault, ExportDestination& destination, FlowDialogs& dialogs, TimePoint now);
 
+// The events file (events_file.h) under eventsFileName, in the clear: it
+// never passes through the vault, since the program that receives it must
+// read it. True when written; a failed write is shown.
+bool exportEvents(const nlohmann::ordered_json& record, ExportDestination& destination, FlowDialogs& dialogs,
+                  TimePoint now);
+
 // "Importer un dossier": the document that replaces the open one (the caller
 // records the undo step and applies it), or nothing when the import stopped.
 // Every refusal and failure has been shown when it returns nothing.

@@ -9,6 +9,7 @@
 
 #include "core/document/graph.h"
 #include "core/document/normalise.h"
+#include "core/exchange/events_file.h"
 #include "core/i18n/messages.h"
 #include "exchange_fixtures.h"
 
@@ -366,6 +367,22 @@ TEST(ExportDossier, SafetyCopyLeavesTheRecordAlone) {
                                fixedNow()));
   ASSERT_EQ(destination.delivered.size(), 1u);
   EXPECT_EQ(destination.delivered[0].first, "genogramme-avant-migration-fratrie-2026-03-05-14h07.json");
+}
+
+TEST(ExportEvents, WrittenInTheClear) {
+  const doc::DossierRecord loaded = fixtureRecord("famille.json");
+  const auto events = collectDossierEvents(loaded.nodes, loaded.edges);
+  const auto record = buildEventsFile(events, {events.front().cle}, {fixedNow(), "Camille Martin", false});
+  ScriptedDialogs dialogs;
+  FakeDestination destination;
+  EXPECT_TRUE(exportEvents(record, destination, dialogs, fixedNow()));
+  ASSERT_EQ(destination.delivered.size(), 1u);
+  EXPECT_EQ(destination.delivered[0].first, "evenements-2026-03-05.json");
+  EXPECT_EQ(destination.delivered[0].second, eventsFileText(record));
+
+  destination.result = {ExportDestination::Delivery::kFailed, "disque plein"};
+  EXPECT_FALSE(exportEvents(record, destination, dialogs, fixedNow()));
+  EXPECT_EQ(dialogs.consoleLines, std::vector<std::string>{"Enregistrement natif impossible : disque plein"});
 }
 
 }  // namespace
