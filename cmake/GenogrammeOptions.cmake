@@ -14,6 +14,6 @@ endif()
 
 # Warnings are errors on our code only; third-party headers come in as system headers.
 function(genogramme_target target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wnon-virtual-dtor $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
