@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "core/base/whitespace.h"
 #include "core/document/dates.h"
@@ -56,6 +57,38 @@ std::vector<Element> lifeSymbolElements(std::string_view symbol, const doc::Iden
     out.push_back(element(std::move(reduced)));
   }
   return out;
+}
+
+// A soft halo round the symbol's outline: two wide, faint strokes of the
+// glow's colour under the symbol.
+Element selectionGlow(const doc::Identity& identity, const std::string& colour) {
+  Path outline = doc::hasLifeSymbol(identity)
+                     ? polygon({{kMainInset, kMainInset}, {60 - kMainInset, kMainInset},
+                                {60 - kMainInset, 60 - kMainInset}, {kMainInset, 60 - kMainInset}}, {}, {})
+                     : genderShape(doc::textOf(identity.gender), kMainInset);
+  Group glow;
+  for (const auto& [width, opacity] : {std::pair{kSymbolStroke + 10, 0.18}, std::pair{kSymbolStroke + 5, 0.3}}) {
+    Group layer;
+    layer.opacity = opacity;
+    Path ring = outline;
+    ring.stroke = stroke(colour, width);
+    layer.children.push_back(element(std::move(ring)));
+    glow.children.push_back(element(std::move(layer)));
+  }
+  return element(std::move(glow));
+}
+
+// A 13 × 13 padlock over the box's top-right corner, 6 outside it.
+std::vector<Element> pinBadge() {
+  constexpr double x = kSymbolSize + 6 - 13;
+  constexpr double y = -6;
+  Path shackle;
+  shackle.steps = {moveTo({x + 4, y + 7}), lineTo({x + 4, y + 4.5}), arcAbout({x + 6.5, y + 4.5}, 2.5, 180, -180),
+                   lineTo({x + 9, y + 7})};
+  shackle.stroke = inkStroke(1.4);
+  return {element(Rect{x, y, 13, 13, 3, stroke(std::string(kSoftInk), 1), std::string(colour::kWhite), 1}),
+          element(std::move(shackle)),
+          element(Rect{x + 2.5, y + 6.5, 8, 5, 1, {}, std::string(colour::kInk), 1})};
 }
 
 }  // namespace
@@ -194,11 +227,14 @@ std::vector<Element> eventBadge(Point at, std::string_view category) {
           element(std::move(letter))};
 }
 
-Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options) {
+Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) {
   const doc::Identity& identity = doc::identityOf(person);
   Group group;
-  group.translate = {person.position.x, person.position.y};
-  group.children = symbolElements(person);
+  if (!options.selectionGlow.empty()) group.children.push_back(selectionGlow(identity, options.selectionGlow));
+  for (Element& e : symbolElements(person)) group.children.push_back(std::move(e));
+  if (options.pinBadge && doc::isPinned(person)) {
+    for (Element& e : pinBadge()) group.children.push_back(std::move(e));
+  }
 
   const doc::StackedDateLabels dates = doc::stackedDateLabels(
       doc::textOf(identity.birthDate), doc::textOf(identity.deathDate), doc::countsAsDeceased(identity));
@@ -232,7 +268,7 @@ Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options
   }
 
   const NameText name = nameText(identity);
-  if (!name.texte.empty()) {
+  if (!name.texte.empty() && !options.withoutName) {
     Text t;
     t.at = {30, 74};
     t.text = name.texte;
@@ -254,6 +290,12 @@ Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options
       x += kBadgeSize + kBadgeGap;
     }
   }
+  return group;
+}
+
+Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options) {
+  Group group = personPiece(person, options);
+  group.translate = {person.position.x, person.position.y};
   return group;
 }
 

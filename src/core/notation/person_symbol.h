@@ -60,9 +60,18 @@ std::vector<Element> eventBadge(Point at, std::string_view category);
 
 struct PersonDrawingOptions {
   bool evenements = false;
+  // What only the interactive view adds: the colour of the glow round a
+  // selected person (empty: not selected), the padlock of a pinned person,
+  // and room for the field in which the first name is typed.
+  std::string selectionGlow = {};
+  bool pinBadge = false;
+  bool withoutName = false;
 };
 
-// The whole person of the standalone drawing, translated to its position.
+// The whole person in its own coordinates: the symbol box's top-left corner
+// at the origin.
+Group personPiece(const doc::Node& person, const PersonDrawingOptions& options);
+// The same, translated to the person's position (the standalone drawing).
 Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options);
 
 }  // namespace geno::notation

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "core/document/model.h"
+#include "core/notation/canvas_pieces.h"
 #include "core/notation/drawing.h"
 
 namespace geno::notation {
 
 inline constexpr std::string_view kFontFamily = "ui-sans-serif, system-ui, sans-serif";
-inline constexpr std::string_view kAbuseArrow = "abuse-arrow";
 
 struct StandaloneOptions {
   bool squeletteSeul = false;  // the line layer alone

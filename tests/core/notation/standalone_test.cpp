@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
+#include "core/document/graph.h"
 #include "core/document/model_json.h"
 #include "core/document/normalise.h"
 #include "core/i18n/messages.h"
+#include "core/notation/canvas_pieces.h"
 #include "core/notation/standalone.h"
 #include "xml_check.h"
 
@@ -138,6 +142,42 @@ TEST(Standalone, BadInputStaysWellFormed) {
     const auto xml = parseXml(result->markup);
     EXPECT_TRUE(xml.document) << i << ": " << xml.error;
   }
+}
+
+// A drag moves one node: the lines touching it follow with their decoration
+// kept, every other piece stays exactly as it was.
+TEST(LinePieces, MovingANodeRedrawsOnlyItsLines) {
+  i18n::setLanguage("fr");
+  const Lists lists = family();
+  const std::vector<doc::Edge> marked = doc::reconcileCoupleData(lists.edges).edges;
+  LineDrawing drawing(lists.nodes, marked);
+  std::vector<std::optional<LinePiece>> before;
+  for (std::size_t i = 0; i < marked.size(); ++i) before.push_back(drawing.piece(i));
+
+  std::set<std::size_t> expected;
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    if (marked[i].source == "p2" || marked[i].target == "p2") expected.insert(i);
+  }
+  const std::vector<std::size_t>& touching = drawing.edgesTouching("p2");
+  EXPECT_EQ(std::set<std::size_t>(touching.begin(), touching.end()), expected);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(drawing.edgesTouching("nobody").empty());
+  EXPECT_FALSE(drawing.moveNode("nobody", {0, 0}));
+
+  ASSERT_TRUE(drawing.moveNode("p2", {230, 40}));
+  for (std::size_t i = 0; i < marked.size(); ++i) {
+    const std::optional<LinePiece> after = drawing.piece(i);
+    ASSERT_EQ(after.has_value(), before[i].has_value()) << marked[i].id;
+    if (!after) continue;
+    EXPECT_EQ(after->edgeId, marked[i].id);
+    EXPECT_EQ(after->skeleton != before[i]->skeleton, expected.contains(i)) << marked[i].id;
+    if (!expected.contains(i)) {
+      EXPECT_EQ(*after, *before[i]) << marked[i].id;
+    }
+  }
+  // Moving it back gives the first pieces again: nothing else was recomputed.
+  drawing.moveNode("p2", lists.nodes[1].position);
+  for (std::size_t i = 0; i < marked.size(); ++i) EXPECT_EQ(drawing.piece(i), before[i]) << marked[i].id;
 }
 
 TEST(Standalone, ImageFileNames) {
