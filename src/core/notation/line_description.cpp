@@ -1,5 +1,7 @@
 #include "core/notation/line_description.h"
 
+#include "core/base/whitespace.h"
+#include "core/document/dates.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 #include "core/notation/line_style.h"
@@ -72,6 +74,39 @@ std::string lineAccessibleName(const doc::Edge& edge, const std::vector<doc::Nod
   }
   const std::string label = lineLabelText(edge.data);
   return label.empty() ? phrase : i18n::translate("aria.lien.avecLibelle", {{"phrase", phrase}, {"libelle", label}});
+}
+
+namespace {
+
+// The word that follows "aria.personne.ne." and the like.
+std::string_view genderWord(std::string_view gender) {
+  if (gender == doc::gender::kHomme) return "homme";
+  if (gender == doc::gender::kFemme) return "femme";
+  if (gender == doc::gender::kNonBinaire) return "nonBinaire";
+  return "inconnu";
+}
+
+}  // namespace
+
+std::string personAccessibleName(const doc::Node& person) {
+  const doc::Identity& identity = doc::identityOf(person);
+  const std::string joined = doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName);
+  const std::string name(trimWhiteSpace(joined));
+  if (name.empty()) return i18n::translate("aria.personne.sansNom");
+  std::vector<std::string> parts{name};
+  const std::string_view word = genderWord(doc::textOf(identity.gender));
+  if (word != "inconnu") parts.push_back(i18n::translate("aria.personne.genre." + std::string(word)));
+  if (auto born = doc::spokenDate(doc::textOf(identity.birthDate))) {
+    parts.push_back(i18n::translate("aria.personne.ne." + std::string(word)) + " " + *born);
+  }
+  if (doc::countsAsDeceased(identity)) {
+    if (auto died = doc::spokenDate(doc::textOf(identity.deathDate))) {
+      parts.push_back(i18n::translate("aria.personne.decede." + std::string(word)) + " " + *died);
+    }
+  }
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : ", ") + part;
+  return out;
 }
 
 }  // namespace geno::notation

@@ -27,4 +27,8 @@ std::string enumerateNames(const std::vector<std::string>& names);
 std::string lineAccessibleName(const doc::Edge& edge, const std::vector<doc::Node>& nodes,
                                const std::vector<doc::Edge>& edges);
 
+// "Anne Martin, femme, née en 1950, décédée vers 2010": the names, the
+// gender, and the birth and death dates when known.
+std::string personAccessibleName(const doc::Node& person);
+
 }  // namespace geno::notation

@@ -1,0 +1,48 @@
+#include "app/editor/display_lists.h"
+
+#include "core/clinical/anonymise.h"
+#include "core/document/graph.h"
+#include "core/i18n/messages.h"
+#include "core/layout/kinship.h"
+#include "core/notation/line_description.h"
+
+namespace geno::app::editor {
+
+DisplayLists displayLists(const doc::Document& document, const DisplayOptions& options) {
+  DisplayLists out;
+  if (clinical::isActiveAnonymity(options.anonymityMode)) {
+    clinical::AnonymisedGenogram shown =
+        clinical::anonymiseGenogram(document.nodes, document.edges, options.anonymityMode);
+    out.nodes = std::move(shown.nodes);
+    out.edges = std::move(shown.edges);
+    out.householdLabels = std::move(shown.households);
+  } else {
+    out.nodes = document.nodes;
+    out.edges = document.edges;
+    for (const std::string& label : clinical::householdLabelsInUse(document.nodes)) out.householdLabels[label] = label;
+  }
+  out.frames = clinical::householdFrames(out.nodes, options.measured);
+  out.edges = layout::withKinshipMarks(out.nodes, doc::reconcileCoupleData(out.edges).edges);
+
+  for (const doc::Node& node : out.nodes) {
+    if (doc::isPerson(node)) {
+      out.labels[node.id] = notation::personAccessibleName(node);
+    } else if (doc::isUnion(node)) {
+      out.labels[node.id] = i18n::translate("aria.pointUnion");
+    }
+  }
+  std::unordered_set<std::string> unionsWithRight;
+  for (const doc::Edge& edge : out.edges) {
+    if (doc::isCoupleEdge(edge) && doc::textOf(edge.targetHandle) == doc::handle::kUnionRight)
+      unionsWithRight.insert(edge.target);
+  }
+  for (const doc::Edge& edge : out.edges) {
+    out.labels[edge.id] = notation::lineAccessibleName(edge, out.nodes, out.edges);
+    if (doc::isCoupleEdge(edge) && doc::textOf(edge.targetHandle) == doc::handle::kUnionLeft &&
+        unionsWithRight.contains(edge.target))
+      out.unfocusableEdges.insert(edge.id);
+  }
+  return out;
+}
+
+}  // namespace geno::app::editor

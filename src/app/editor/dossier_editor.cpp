@@ -1,0 +1,397 @@
+#include "app/editor/dossier_editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "core/base/whitespace.h"
+#include "core/clinical/anonymise.h"
+#include "core/document/graph.h"
+#include "core/document/normalise.h"
+#include "core/i18n/messages.h"
+#include "core/layout/search.h"
+
+namespace geno::app::editor {
+namespace {
+
+std::string refusalAlert(std::string_view key, const doc::Refusal& refusal) {
+  return i18n::translate(std::string(key), {{"motif", refusal.text()}});
+}
+
+// Positions that moved by half a unit or more on either axis.
+bool movedAny(const std::vector<doc::Node>& before, const std::vector<doc::Node>& after) {
+  if (before.size() != after.size()) return true;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (std::abs(before[i].position.x - after[i].position.x) >= 0.5 ||
+        std::abs(before[i].position.y - after[i].position.y) >= 0.5)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string nextGender(std::string_view gender) {
+  if (gender == doc::gender::kHomme) return std::string(doc::gender::kFemme);
+  if (gender == doc::gender::kFemme) return {};
+  return std::string(doc::gender::kHomme);
+}
+
+DossierEditor::DossierEditor(doc::DossierRecord record, Clock clock)
+    : record_(std::move(record)), document_(doc::documentForEditing(record_)), clock_(std::move(clock)) {}
+
+// ---------------------------------------------------------------------------
+// Changes
+
+void DossierEditor::notify() {
+  if (onChange) onChange();
+}
+
+void DossierEditor::changed() {
+  ++revision_;
+  notify();
+}
+
+std::string DossierEditor::structureSignature() const {
+  std::string signature = std::to_string(document_.nodes.size());
+  for (const doc::Edge& edge : document_.edges) {
+    if (!doc::isCoupleEdge(edge) && !doc::isFiliationEdge(edge)) continue;
+    signature += '|';
+    signature += edge.id;
+    signature += ':';
+    signature += doc::structuralTypeOf(edge.data);
+  }
+  return signature;
+}
+
+void DossierEditor::reconcileLayout() {
+  std::string signature = structureSignature();
+  if (signature == laidOutSignature_) return;
+  laidOutSignature_ = std::move(signature);
+  layout::LayoutResult placed =
+      layout::layoutGenogram(document_.nodes, document_.edges, document_.ordreDisposition);
+  document_.ordreDisposition = std::move(placed.ordre);
+  if (movedAny(document_.nodes, placed.places)) document_.nodes = std::move(placed.places);
+}
+
+void DossierEditor::commit(doc::Document next, const std::optional<std::string>& key) {
+  history_.record(document_, key, clock_());
+  document_ = std::move(next);
+  reconcileLayout();
+  changed();
+}
+
+void DossierEditor::restore(doc::Document document) {
+  document_ = std::move(document);
+  reconcileLayout();
+  // What was selected may be gone.
+  if (selectedPerson_ && !doc::findNode(document_.nodes, *selectedPerson_)) selectedPerson_.reset();
+  if (selectedEdge_ && !doc::findEdge(document_.edges, *selectedEdge_)) selectedEdge_.reset();
+  if (renaming_ && !doc::findNode(document_.nodes, *renaming_)) renaming_.reset();
+  changed();
+}
+
+void DossierEditor::undo() {
+  if (auto previous = history_.undo(document_)) restore(std::move(*previous));
+}
+
+void DossierEditor::redo() {
+  if (auto next = history_.redo(document_)) restore(std::move(*next));
+}
+
+EditResult DossierEditor::applyStructure(const doc::Outcome<doc::StructureChange>& outcome, std::string_view alertKey,
+                                         bool prune) {
+  if (!outcome) return {false, refusalAlert(alertKey, outcome.refusal()), std::nullopt};
+  const doc::StructureChange& change = outcome.value();
+  doc::Document next = document_;
+  next.nextId = change.counter.value;
+  next.nodes.insert(next.nodes.end(), change.newNodes.begin(), change.newNodes.end());
+  const std::unordered_set<std::string> removed(change.removedEdgeIds.begin(), change.removedEdgeIds.end());
+  std::erase_if(next.edges, [&](const doc::Edge& e) { return removed.contains(e.id); });
+  next.edges.insert(next.edges.end(), change.newEdges.begin(), change.newEdges.end());
+  if (prune) {
+    doc::PrunedLists pruned = doc::pruneOrphanUnions(next.nodes, next.edges);
+    next.nodes = std::move(pruned.nodes);
+    next.edges = std::move(pruned.edges);
+  }
+  commit(std::move(next), std::nullopt);
+  return {true, std::nullopt, change.newPersonId};
+}
+
+EditResult DossierEditor::addRelative(std::string_view kind, const doc::RelativeFields& fields) {
+  if (!selectedPerson()) return {};
+  return applyStructure(doc::addRelative(kind, *selectedPerson_, fields, document_.nodes, document_.edges,
+                                         doc::IdCounter{document_.nextId}),
+                        "canevas.err.ajoutRelation", false);
+}
+
+EditResult DossierEditor::quickAdd(std::string_view kind, const doc::RelativeFields& fields) {
+  EditResult result = addRelative(kind, fields);
+  if (result.changed && result.newPersonId) {
+    selectedPerson_ = result.newPersonId;
+    selectedEdge_.reset();
+    renaming_ = result.newPersonId;
+    notify();
+  }
+  return result;
+}
+
+EditResult DossierEditor::linkAsCouple(const std::string& other) {
+  if (!selectedPerson()) return {};
+  return applyStructure(doc::makeCouple(*selectedPerson_, other, document_.nodes, document_.edges,
+                                        doc::IdCounter{document_.nextId}),
+                        "canevas.err.creerCouple", false);
+}
+
+EditResult DossierEditor::addTransversalRelation(const std::string& other, std::string_view quality,
+                                                 std::string_view structuralType, std::string_view direction) {
+  if (!selectedPerson()) return {};
+  return applyStructure(doc::linkPersons(*selectedPerson_, other, quality, document_.nodes, document_.edges,
+                                         doc::IdCounter{document_.nextId}, structuralType, direction),
+                        "canevas.err.creerLien", false);
+}
+
+EditResult DossierEditor::attachChild(const std::string& parentId, const std::string& childId,
+                                      std::optional<std::string> unionId) {
+  return applyStructure(doc::attachChild(parentId, childId, std::move(unionId), document_.nodes, document_.edges,
+                                         doc::IdCounter{document_.nextId}),
+                        "canevas.err.rattacher", true);
+}
+
+// ---------------------------------------------------------------------------
+// Selection and linking
+
+const doc::Node* DossierEditor::selectedPerson() const {
+  if (!selectedPerson_) return nullptr;
+  const doc::Node* node = doc::findNode(document_.nodes, *selectedPerson_);
+  return node && doc::isPerson(*node) ? node : nullptr;
+}
+
+void DossierEditor::selectPerson(const std::string& id) {
+  selectedPerson_ = id;
+  selectedEdge_.reset();
+  if (renaming_ != id) renaming_.reset();
+}
+
+void DossierEditor::selectUnion(const std::string& id) {
+  const doc::Edge* chosen = nullptr;
+  for (const doc::Edge& edge : document_.edges) {
+    if (!doc::isCoupleEdge(edge) || edge.target != id) continue;
+    if (doc::textOf(edge.targetHandle) == doc::handle::kUnionRight) {
+      chosen = &edge;
+      break;
+    }
+    if (!chosen && doc::textOf(edge.targetHandle) == doc::handle::kUnionLeft) chosen = &edge;
+  }
+  if (chosen) selectEdge(chosen->id);
+}
+
+void DossierEditor::selectEdge(const std::string& id) {
+  selectedEdge_ = id;
+  selectedPerson_.reset();
+  renaming_.reset();
+}
+
+void DossierEditor::clearSelection() {
+  selectedPerson_.reset();
+  selectedEdge_.reset();
+  renaming_.reset();
+}
+
+void DossierEditor::setAnonymityMode(std::string mode) {
+  if (mode == anonymityMode_) return;
+  anonymityMode_ = std::move(mode);
+  notify();
+}
+
+void DossierEditor::setEventsVisible(bool visible) {
+  if (visible == eventsVisible_) return;
+  eventsVisible_ = visible;
+  notify();
+}
+
+void DossierEditor::startLink(PendingLink link) {
+  linking_ = std::move(link);
+  linkingMessage_.reset();
+}
+
+void DossierEditor::endLink() {
+  linking_.reset();
+  linkingMessage_.reset();
+}
+
+EditResult DossierEditor::designate(const std::string& personId) {
+  if (!linking_) return {};
+  const doc::Node* origin = selectedPerson();
+  const doc::Node* other = doc::findNode(document_.nodes, personId);
+  if (!origin || !other || !doc::isPerson(*other) || personId == origin->id) {
+    linkingMessage_ = i18n::translate("lien.garde.autreQueDepart");
+    return {};
+  }
+  const PendingLink link = *linking_;
+  std::optional<doc::Refusal> refusal =
+      link.kind == "union" ? doc::coupleGuard(origin->id, personId, document_.edges)
+                           : doc::transversalLinkGuard(origin->id, personId, document_.edges,
+                                                       doc::structural::kNormal, link.value);
+  if (refusal) {
+    linkingMessage_ = refusal->text();
+    return {};
+  }
+  EditResult result = link.kind == "union"
+                          ? linkAsCouple(personId)
+                          : addTransversalRelation(personId, link.value, doc::structural::kNormal, link.direction);
+  if (result.changed) endLink();
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Person fields
+
+void DossierEditor::updatePerson(const std::string& id, const std::string& group, const std::string& field,
+                                 const std::function<void(doc::Node&)>& change) {
+  const auto it = std::find_if(document_.nodes.begin(), document_.nodes.end(),
+                               [&](const doc::Node& n) { return n.id == id && doc::isPerson(n); });
+  if (it == document_.nodes.end()) return;
+  doc::Document next = document_;
+  change(next.nodes[static_cast<std::size_t>(it - document_.nodes.begin())]);
+  if (next == document_) return;
+  commit(std::move(next), "n:" + id + ":" + group + ":" + field);
+}
+
+void DossierEditor::setGender(const std::string& gender) {
+  if (!selectedPerson()) return;
+  updatePerson(*selectedPerson_, "identity", "gender",
+               [&](doc::Node& n) { doc::identityFor(n).gender = gender; });
+}
+
+void DossierEditor::togglePin() {
+  if (!selectedPerson()) return;
+  const bool pinned = doc::isPinned(*selectedPerson());
+  updatePerson(*selectedPerson_, "pinned", "", [&](doc::Node& n) { doc::metadataFor(n).pinned = !pinned; });
+}
+
+void DossierEditor::startRenaming() {
+  if (!selectedPerson()) return;
+  renaming_ = selectedPerson_;
+  notify();
+}
+
+void DossierEditor::commitName(const std::string& personId, const std::string& text) {
+  const std::string name(trimWhiteSpace(text));
+  renaming_.reset();
+  const doc::Node* node = doc::findNode(document_.nodes, personId);
+  if (!node || !doc::isPerson(*node)) {
+    notify();
+    return;
+  }
+  doc::Document next = document_;
+  for (doc::Node& n : next.nodes) {
+    if (n.id == personId) doc::identityFor(n).firstName = name;
+  }
+  if (next == document_) {
+    notify();
+    return;
+  }
+  commit(std::move(next), "inline-name:" + personId);
+}
+
+void DossierEditor::cancelName() {
+  if (!renaming_) return;
+  renaming_.reset();
+  notify();
+}
+
+// ---------------------------------------------------------------------------
+// Deletion
+
+std::optional<DeletionQuestion> DossierEditor::personDeletion() const {
+  const doc::Node* person = selectedPerson();
+  if (!person) return std::nullopt;
+  const std::size_t n = static_cast<std::size_t>(std::count_if(
+      document_.edges.begin(), document_.edges.end(),
+      [&](const doc::Edge& e) { return e.source == person->id || e.target == person->id; }));
+  const doc::Identity& identity = doc::identityOf(*person);
+  const std::string joined = doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName);
+  std::string name(trimWhiteSpace(joined));
+  if (name.empty() || clinical::isActiveAnonymity(anonymityMode_)) name = i18n::translate("canevas.supprimer.cettePersonne");
+  if (n == 0) return DeletionQuestion{i18n::translate("canevas.supprimer.confirme", {{"nom", name}}), 0};
+  return DeletionQuestion{
+      i18n::translate("canevas.supprimer.confirmeAvecLiens", {{"nom", name}, {"n", static_cast<double>(n)}}), n};
+}
+
+void DossierEditor::deleteSelectedPerson() {
+  const doc::Node* person = selectedPerson();
+  if (!person) return;
+  const std::string id = person->id;
+  doc::Document next = document_;
+  std::erase_if(next.nodes, [&](const doc::Node& n) { return n.id == id; });
+  std::erase_if(next.edges, [&](const doc::Edge& e) { return e.source == id || e.target == id; });
+  doc::PrunedLists pruned = doc::pruneOrphanUnions(next.nodes, next.edges);
+  next.nodes = std::move(pruned.nodes);
+  next.edges = std::move(pruned.edges);
+  clearSelection();
+  commit(std::move(next), std::nullopt);
+}
+
+std::optional<DeletionQuestion> DossierEditor::edgeDeletion() const {
+  if (!selectedEdge_ || !doc::findEdge(document_.edges, *selectedEdge_)) return std::nullopt;
+  std::vector<doc::Edge> candidates = document_.edges;
+  std::erase_if(candidates, [&](const doc::Edge& e) { return e.id == *selectedEdge_; });
+  const std::size_t m = doc::pruneOrphanUnions(document_.nodes, candidates).removedEdgeIds.size();
+  if (m == 0) return DeletionQuestion{i18n::translate("canevas.supprimerLien.confirme"), 0};
+  return DeletionQuestion{
+      i18n::translate("canevas.supprimerLien.confirmeAvecCascade", {{"n", static_cast<double>(m)}}), m};
+}
+
+void DossierEditor::deleteSelectedEdge() {
+  if (!selectedEdge_ || !doc::findEdge(document_.edges, *selectedEdge_)) return;
+  doc::Document next = document_;
+  std::erase_if(next.edges, [&](const doc::Edge& e) { return e.id == *selectedEdge_; });
+  doc::PrunedLists pruned = doc::pruneOrphanUnions(next.nodes, next.edges);
+  next.nodes = std::move(pruned.nodes);
+  next.edges = std::move(pruned.edges);
+  selectedEdge_.reset();
+  commit(std::move(next), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// Whole genogram
+
+void DossierEditor::beginDrag() { history_.record(document_, std::nullopt, clock_()); }
+
+void DossierEditor::moveNode(const std::string& id, doc::Position position) {
+  if (!std::isfinite(position.x) || !std::isfinite(position.y)) return;
+  for (doc::Node& node : document_.nodes) {
+    if (node.id != id) continue;
+    if (node.position == position) return;
+    node.position = position;
+    changed();
+    return;
+  }
+}
+
+void DossierEditor::reorganise() {
+  history_.record(document_, std::nullopt, clock_());
+  layout::LayoutResult placed = layout::layoutGenogram(document_.nodes, document_.edges, std::nullopt);
+  document_.nodes = std::move(placed.places);
+  document_.ordreDisposition = std::move(placed.ordre);
+  laidOutSignature_ = structureSignature();
+  changed();
+}
+
+void DossierEditor::replaceDocument(doc::Document document) { commit(std::move(document), std::nullopt); }
+
+doc::HalfSiblingConnectors DossierEditor::planHalfSiblings() const {
+  return doc::halfSiblingConnectors(document_.nodes, document_.edges, doc::IdCounter{document_.nextId});
+}
+
+void DossierEditor::applyHalfSiblings(const doc::HalfSiblingConnectors& plan) {
+  doc::Document next = document_;
+  next.nextId = plan.counter.value;
+  const std::unordered_set<std::string> retirees(plan.retirees.begin(), plan.retirees.end());
+  std::erase_if(next.edges, [&](const doc::Edge& e) { return retirees.contains(e.id); });
+  next.edges.insert(next.edges.end(), plan.newEdges.begin(), plan.newEdges.end());
+  commit(std::move(next), std::nullopt);
+}
+
+}  // namespace geno::app::editor

@@ -1,0 +1,163 @@
+#pragma once
+
+// The editing state of one open dossier, without any widget: the document
+// and its undo history, the selection, the inline naming, the linking mode,
+// and every change the canvas, the halo and the menus ask for. Each change
+// records its undo step first, then replaces the lists; when the family's
+// structure changed the automatic layout places the family again (that pass
+// is no undo step). The dossier view listens to `onChange` to redraw and
+// save.
+//
+// Refusals never change anything: they come back as the alert text to show.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/editor/history.h"
+#include "core/base/iso_time.h"
+#include "core/document/kinship_operations.h"
+#include "core/document/model.h"
+
+namespace geno::app::editor {
+
+// A link waiting for its second person: kind "union" makes a couple,
+// otherwise `value` is the quality of a transversal link and `direction` the
+// first person's role in it.
+struct PendingLink {
+  std::string kind;
+  std::string value;
+  std::string direction;
+  std::string label;
+};
+
+struct EditResult {
+  bool changed = false;
+  std::optional<std::string> alert;  // a refusal, translated
+  std::optional<std::string> newPersonId;
+};
+
+// The confirmation asked before a deletion; `cascade` counts the lines that
+// disappear with it.
+struct DeletionQuestion {
+  std::string text;
+  std::size_t cascade = 0;
+};
+
+class DossierEditor {
+ public:
+  DossierEditor(doc::DossierRecord record, Clock clock);
+
+  // Called after every change of the document (edits, undo, drags, layout)
+  // and of what is shown (selection, naming, modes); `revision` tells the two
+  // apart.
+  std::function<void()> onChange;
+
+  const doc::DossierRecord& record() const { return record_; }
+  void setRecord(doc::DossierRecord record) { record_ = std::move(record); }
+  const doc::Document& document() const { return document_; }
+  const UndoHistory& history() const { return history_; }
+  // Grows by one at each change of the document.
+  std::uint64_t revision() const { return revision_; }
+
+  // ---- selection
+  const std::optional<std::string>& selectedPersonId() const { return selectedPerson_; }
+  const std::optional<std::string>& selectedEdgeId() const { return selectedEdge_; }
+  const std::optional<std::string>& renamingPersonId() const { return renaming_; }
+  void selectPerson(const std::string& id);
+  // A union point stands for its couple line: the one at "union-right", else "union-left".
+  void selectUnion(const std::string& id);
+  void selectEdge(const std::string& id);
+  void clearSelection();
+  const doc::Node* selectedPerson() const;
+
+  // ---- how names are shown ("aucun", "initiales", "codes") and event badges
+  const std::string& anonymityMode() const { return anonymityMode_; }
+  void setAnonymityMode(std::string mode);
+  bool eventsVisible() const { return eventsVisible_; }
+  void setEventsVisible(bool visible);
+
+  // ---- linking mode
+  const std::optional<PendingLink>& linking() const { return linking_; }
+  const std::optional<std::string>& linkingMessage() const { return linkingMessage_; }
+  void startLink(PendingLink link);
+  void endLink();
+  // The second person designated while linking: makes the link and ends the
+  // mode, or keeps it on with the refusal as its message.
+  EditResult designate(const std::string& personId);
+
+  // ---- changes of the family (the selected person is the first one)
+  EditResult addRelative(std::string_view kind, const doc::RelativeFields& fields);
+  // Adds and selects the new person, its first name open for typing.
+  EditResult quickAdd(std::string_view kind, const doc::RelativeFields& fields);
+  EditResult linkAsCouple(const std::string& other);
+  EditResult addTransversalRelation(const std::string& other, std::string_view quality,
+                                    std::string_view structuralType, std::string_view direction);
+  EditResult attachChild(const std::string& parentId, const std::string& childId, std::optional<std::string> unionId);
+
+  // ---- person fields
+  void setGender(const std::string& gender);
+  void togglePin();
+  void startRenaming();
+  void commitName(const std::string& personId, const std::string& text);
+  void cancelName();
+
+  // ---- deletion
+  std::optional<DeletionQuestion> personDeletion() const;
+  void deleteSelectedPerson();
+  std::optional<DeletionQuestion> edgeDeletion() const;
+  void deleteSelectedEdge();
+
+  // ---- whole genogram
+  void undo();
+  void redo();
+  // A drag is one undo step: recorded when it starts.
+  void beginDrag();
+  void moveNode(const std::string& id, doc::Position position);
+  // The automatic layout of the whole family from scratch, one undo step.
+  void reorganise();
+  // Replaces the genogram (an import), one undo step.
+  void replaceDocument(doc::Document document);
+  // The half-sibling connectors to draw, for the view to confirm and back up.
+  doc::HalfSiblingConnectors planHalfSiblings() const;
+  void applyHalfSiblings(const doc::HalfSiblingConnectors& plan);
+
+  // The layout order and positions after a change of structure; public for
+  // the view's first display.
+  void reconcileLayout();
+
+ private:
+  // Records the undo step, sets the document, lays out when the structure
+  // changed, and tells the view.
+  void commit(doc::Document next, const std::optional<std::string>& key);
+  void restore(doc::Document document);
+  EditResult applyStructure(const doc::Outcome<doc::StructureChange>& outcome, std::string_view alertKey,
+                            bool prune);
+  void updatePerson(const std::string& id, const std::string& group, const std::string& field,
+                    const std::function<void(doc::Node&)>& change);
+  // The document changed: a new revision, to draw and to save.
+  void changed();
+  // Only what is shown changed (selection, naming, modes).
+  void notify();
+  std::string structureSignature() const;
+
+  doc::DossierRecord record_;
+  doc::Document document_;
+  Clock clock_;
+  UndoHistory history_;
+  std::uint64_t revision_ = 0;
+  std::string laidOutSignature_;
+  std::optional<std::string> selectedPerson_;
+  std::optional<std::string> selectedEdge_;
+  std::optional<std::string> renaming_;
+  std::string anonymityMode_ = "aucun";
+  bool eventsVisible_ = true;
+  std::optional<PendingLink> linking_;
+  std::optional<std::string> linkingMessage_;
+};
+
+// The next gender of the halo's cycle: homme → femme → none → homme.
+std::string nextGender(std::string_view gender);
+
+}  // namespace geno::app::editor
