@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/editor/dossier_view.h"
 #include "app/shell/application.h"
 #include "app/shell/home_screen.h"
 #include "app/shell/lock_screen.h"
@@ -52,7 +53,12 @@ void downloadJournal(QWidget* parent) {
 }
 
 AppRoot::AppRoot(Session& session, QWidget* parent)
-    : QWidget(parent), session_(session), dossierView_(placeholderDossierView), autoLock_(session.clock()) {
+    : QWidget(parent),
+      session_(session),
+      dossierView_([&session](const std::string& id, std::function<void()> back, QWidget* host) {
+        return editor::makeDossierView(session, id, std::move(back), host);
+      }),
+      autoLock_(session.clock()) {
   setObjectName("racine");
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);

@@ -26,6 +26,11 @@ class HostBackupFolder : public BackupFolder {
 
   BackupStatus reauthorise() override { return folder_.reauthoriseBackup(); }
 
+  bool write(const std::string& dossierId, const std::string& firstName, const std::string& lastName,
+             const std::string& text) override {
+    return folder_.writeBackup(dossierId, firstName, lastName, text);
+  }
+
   BackupStatus turnOff() override {
     try {
       return folder_.turnOffBackup();

@@ -32,6 +32,26 @@ std::string isoUtc(TimePoint t) {
   return buffer;
 }
 
+std::optional<TimePoint> parseIsoUtc(std::string_view text) {
+  using namespace std::chrono;
+  int y = 0;
+  unsigned mo = 0, d = 0;
+  int h = 0, mi = 0, sec = 0, ms = 0;
+  const std::string copy(text.substr(0, 40));
+  int used = 0;
+  if (std::sscanf(copy.c_str(), "%4d-%2u-%2uT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &used) != 6) return std::nullopt;
+  std::string_view rest = std::string_view(copy).substr(static_cast<std::size_t>(used));
+  if (rest.starts_with('.')) {
+    int digits = 0;
+    if (std::sscanf(copy.c_str() + used, ".%3d%n", &ms, &digits) != 1 || digits != 4) return std::nullopt;
+    rest.remove_prefix(4);
+  }
+  if (rest != "Z") return std::nullopt;
+  const year_month_day date{year{y}, month{mo}, day{d}};
+  if (!date.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+  return TimePoint{sys_days{date} + hours{h} + minutes{mi} + seconds{sec} + milliseconds{ms}};
+}
+
 std::string utcDate(TimePoint t) { return isoUtc(t).substr(0, 10); }
 
 }  // namespace geno

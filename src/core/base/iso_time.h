@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace geno {
 
@@ -14,6 +16,10 @@ TimePoint systemNow();
 
 // "2026-03-05T14:07:09.042Z": the form every stored time uses.
 std::string isoUtc(TimePoint t);
+
+// Reads the stored form back (the milliseconds may be missing); nothing for
+// any other text.
+std::optional<TimePoint> parseIsoUtc(std::string_view text);
 
 // "2026-03-05": the UTC date used in file names.
 std::string utcDate(TimePoint t);

@@ -1,0 +1,701 @@
+#include "app/editor/dossier_view.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/editor/canvas_view.h"
+#include "app/editor/display_lists.h"
+#include "app/editor/halo.h"
+#include "app/editor/save_queue.h"
+#include "app/shell/background.h"
+#include "app/shell/dialogs.h"
+#include "app/shell/session.h"
+#include "core/clinical/anonymise.h"
+#include "core/document/dates.h"
+#include "core/document/graph.h"
+#include "core/document/model_json.h"
+#include "core/exchange/file_flows.h"
+#include "core/exchange/genogram_file.h"
+#include "platform/host/backup_badge.h"
+#include "platform/host/host_files.h"
+#include "platform/journal/error_journal.h"
+
+namespace geno::app::editor {
+namespace {
+
+constexpr int kBackupDelayMs = 2000;
+
+bool isTextInput(QWidget* widget) {
+  if (!widget) return false;
+  if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+      qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget))
+    return true;
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->isEditable();
+  return false;
+}
+
+void journalError(const std::string& message) {
+  platform::journalAppend({std::string(platform::kJournalError), message, std::nullopt, std::nullopt});
+}
+
+void defaultAlert(QWidget* parent, const QString& message) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Génogramme"), message, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+// Questions, the password prompt and messages of the exchange flows, in the
+// view's own dialogs.
+class ViewFlowDialogs : public exchange::FlowDialogs {
+ public:
+  ViewFlowDialogs(QWidget* parent, const ViewDialogs& dialogs) : parent_(parent), dialogs_(dialogs) {}
+  bool confirm(const std::string& question) override {
+    return dialogs_.confirm(parent_, QString::fromStdString(question));
+  }
+  std::optional<std::string> askPassword(const std::string& message) override {
+    return app::askPassword(parent_, QString::fromStdString(message));
+  }
+  void showMessage(const std::string& message) override { dialogs_.alert(parent_, QString::fromStdString(message)); }
+  void console(const std::string& line) override { qWarning("%s", line.c_str()); }
+
+ private:
+  QWidget* parent_;
+  const ViewDialogs& dialogs_;
+};
+
+// The save dialog of the desktop program, then an atomic write.
+class SaveDialogDestination : public exchange::ExportDestination {
+ public:
+  explicit SaveDialogDestination(QWidget* parent) : parent_(parent) {}
+  Result deliver(const std::string& fileName, const std::string& text) override {
+    const QString path = QFileDialog::getSaveFileName(parent_, QString(), QString::fromStdString(fileName),
+                                                      app::text("natif.filtre") + QStringLiteral(" (*.json)"));
+    if (path.isEmpty()) return {Delivery::kCancelled, {}};
+    if (auto error = platform::writeTextFile(path.toStdString(), text)) return {Delivery::kFailed, *error};
+    return {Delivery::kWritten, {}};
+  }
+
+ private:
+  QWidget* parent_;
+};
+
+// Sealing a file for export needs no key derivation while the vault is open.
+class OpenVaultFiles : public exchange::FileVault {
+ public:
+  explicit OpenVaultFiles(platform::Vault& vault) : vault_(vault) {}
+  std::string sealExport(const std::string& exportText) override { return vault_.sealExport(exportText); }
+  std::string openEncryptedFile(const nlohmann::ordered_json& wrapper,
+                                const exchange::PasswordPrompt& askPassword) override {
+    return Background::wait([&] {
+      return vault_.openEncryptedFile(wrapper, [&]() -> std::optional<std::string> {
+        std::optional<std::string> answer;
+        QMetaObject::invokeMethod(qApp, [&] { answer = askPassword(); }, Qt::BlockingQueuedConnection);
+        return answer;
+      });
+    });
+  }
+
+ private:
+  platform::Vault& vault_;
+};
+
+}  // namespace
+
+DossierView::DossierView(Session& session, std::string dossierId, std::function<void()> back, QWidget* parent,
+                         ViewDialogs dialogs)
+    : QWidget(parent), session_(session), dossierId_(std::move(dossierId)), back_(std::move(back)),
+      dialogs_(std::move(dialogs)) {
+  setObjectName("dossierView");
+  if (!dialogs_.confirm) dialogs_.confirm = [](QWidget* p, const QString& q) { return askConfirmation(p, q); };
+  if (!dialogs_.alert) dialogs_.alert = defaultAlert;
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  buildHeader();
+  layout->addWidget(header_);
+  loading_ = makeLabel(this, Role::Muted);
+  loading_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(loading_, 1);
+  buildCanvasRegion();
+  layout->addWidget(region_, 1);
+  region_->hide();
+
+  backupTimer_ = new QTimer(this);
+  backupTimer_->setSingleShot(true);
+  backupTimer_->setInterval(kBackupDelayMs);
+  connect(backupTimer_, &QTimer::timeout, this, &DossierView::writeBackup);
+
+  texts_.bind([this] { retranslate(); });
+  qApp->installEventFilter(this);
+  QMetaObject::invokeMethod(this, &DossierView::load, Qt::QueuedConnection);
+}
+
+DossierView::~DossierView() {
+  qApp->removeEventFilter(this);
+  // A pending backup is dropped; store writes already asked for complete.
+  saves_.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+void DossierView::buildHeader() {
+  header_ = new QWidget(this);
+  header_->setObjectName("dossierHeader");
+  header_->setAttribute(Qt::WA_StyledBackground);
+  header_->setStyleSheet(QStringLiteral("#dossierHeader { background: %1; border-bottom: 1px solid %2; }")
+                             .arg(palette::kSurface, palette::kBorder));
+  auto* row = new QHBoxLayout(header_);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(12);
+  backButton_ = new QPushButton(header_);
+  setRole(backButton_, Role::Quiet);
+  connect(backButton_, &QPushButton::clicked, this, [this] { back_(); });
+  row->addWidget(backButton_);
+  titleLabel_ = new QLabel(header_);
+  setRole(titleLabel_, Role::Heading);
+  titleLabel_->setTextFormat(Qt::PlainText);
+  row->addWidget(titleLabel_, 1);
+  badge_ = new QLabel(header_);
+  badge_->setObjectName("saveBadge");
+  badge_->setTextFormat(Qt::RichText);
+  row->addWidget(badge_);
+  actionsButton_ = new QToolButton(header_);
+  actionsButton_->setObjectName("actionsButton");
+  actionsButton_->setPopupMode(QToolButton::InstantPopup);
+  setRole(actionsButton_, Role::Secondary);
+  auto* menu = new QMenu(actionsButton_);
+  actionsButton_->setMenu(menu);
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    menu->clear();
+    menu->addSection(text("actions.miseEnPage"));
+    QAction* reorganise = menu->addAction(text("actions.reorganiser"), this, &DossierView::reorganise);
+    reorganise->setEnabled(loaded());
+    QAction* siblings = menu->addAction(text("actions.demiFratries"), this, &DossierView::linkHalfSiblings);
+    siblings->setToolTip(text("actions.demiFratries.aide"));
+    siblings->setEnabled(loaded());
+    menu->setToolTipsVisible(true);
+  });
+  row->addWidget(actionsButton_);
+}
+
+void DossierView::buildCanvasRegion() {
+  region_ = new QWidget(this);
+  region_->setObjectName("canvasRegion");
+  auto* stack = new QVBoxLayout(region_);
+  stack->setContentsMargins(0, 0, 0, 0);
+  canvas_ = new CanvasView(region_);
+  stack->addWidget(canvas_);
+  region_->installEventFilter(this);
+
+  historyBar_ = new QWidget(region_);
+  historyBar_->setObjectName("historyBar");
+  historyBar_->setAttribute(Qt::WA_StyledBackground);
+  historyBar_->setStyleSheet(QStringLiteral(
+      "#historyBar { background: white; border: 1px solid %1; border-radius: 8px; }"
+      "QToolButton { border: none; border-radius: 6px; padding: 4px 8px; font-size: 15px; color: %2; }"
+      "QToolButton:hover, QToolButton:focus { background: %3; } QToolButton:disabled { color: %1; }")
+                                 .arg(palette::kBorder, palette::kInk, palette::kAccentSoft));
+  auto* bar = new QHBoxLayout(historyBar_);
+  bar->setContentsMargins(3, 3, 3, 3);
+  bar->setSpacing(2);
+  undoButton_ = new QToolButton(historyBar_);
+  undoButton_->setObjectName("undo");
+  undoButton_->setText(QStringLiteral("↶"));
+  redoButton_ = new QToolButton(historyBar_);
+  redoButton_->setObjectName("redo");
+  redoButton_->setText(QStringLiteral("↷"));
+  bar->addWidget(undoButton_);
+  bar->addWidget(redoButton_);
+  connect(undoButton_, &QToolButton::clicked, this, &DossierView::undo);
+  connect(redoButton_, &QToolButton::clicked, this, &DossierView::redo);
+
+  banner_ = new QWidget(region_);
+  banner_->setObjectName("linkBanner");
+  banner_->setAttribute(Qt::WA_StyledBackground);
+  auto* bannerRow = new QHBoxLayout(banner_);
+  bannerRow->setContentsMargins(14, 8, 8, 8);
+  bannerRow->setSpacing(12);
+  bannerText_ = new QLabel(banner_);
+  bannerText_->setTextFormat(Qt::RichText);
+  bannerRow->addWidget(bannerText_);
+  bannerCancel_ = new QPushButton(banner_);
+  setRole(bannerCancel_, Role::Secondary);
+  bannerRow->addWidget(bannerCancel_);
+  connect(bannerCancel_, &QPushButton::clicked, this, [this] {
+    if (editor_) editor_->endLink();
+  });
+  banner_->hide();
+
+  connect(canvas_, &CanvasView::personClicked, this, [this](const std::string& id) {
+    keyboardSelection_ = false;
+    personClicked(id);
+  });
+  connect(canvas_, &CanvasView::personActivated, this, [this](const std::string& id) {
+    keyboardSelection_ = true;
+    personClicked(id);
+  });
+  connect(canvas_, &CanvasView::personDoubleClicked, this, [this](const std::string& id) {
+    if (!editor_) return;
+    editor_->selectPerson(id);
+    scheduleRefresh();
+    dialogs_.alert(this, text("canevas.fiche.bientot"));
+  });
+  connect(canvas_, &CanvasView::unionClicked, this, [this](const std::string& id) {
+    if (editor_) editor_->selectUnion(id);
+    scheduleRefresh();
+  });
+  connect(canvas_, &CanvasView::edgeClicked, this, [this](const std::string& id) {
+    if (editor_) editor_->selectEdge(id);
+    scheduleRefresh();
+  });
+  connect(canvas_, &CanvasView::frameClicked, this, [this](const std::string&) {
+    if (editor_) editor_->clearSelection();
+    scheduleRefresh();
+  });
+  connect(canvas_, &CanvasView::backgroundClicked, this, [this] {
+    if (!editor_) return;
+    editor_->endLink();
+    editor_->clearSelection();
+    scheduleRefresh();
+  });
+  connect(canvas_, &CanvasView::dragStarted, this, [this](const std::string&) {
+    if (editor_) editor_->beginDrag();
+  });
+  connect(canvas_, &CanvasView::nodeMoved, this, [this](const std::string& id, QPointF at, bool dragging) {
+    // The canvas moves the item itself while the pointer is down; the
+    // document takes the place where it is let go.
+    if (editor_ && !dragging) editor_->moveNode(id, {at.x(), at.y()});
+  });
+  connect(canvas_, &CanvasView::personFocused, this, [this](const std::string& id) {
+    if (editor_ && editor_->selectedPersonId() && !editor_->linking()) {
+      editor_->selectPerson(id);
+      scheduleRefresh();
+    }
+  });
+  connect(canvas_, &CanvasView::nameCommitted, this, [this](const std::string& id, const QString& typed) {
+    if (editor_) editor_->commitName(id, typed.toStdString());
+  });
+  connect(canvas_, &CanvasView::nameCancelled, this, [this](const std::string&) {
+    if (editor_) editor_->cancelName();
+  });
+  connect(canvas_, &CanvasView::viewportChanged, this, [this] {
+    if (halo_) halo_->refresh();
+  });
+}
+
+void DossierView::retranslate() {
+  backButton_->setText(QStringLiteral("← ") + text("app.retourDossiers"));
+  loading_->setText(text("app.chargement"));
+  actionsButton_->setText(text("actions.dossier"));
+  actionsButton_->setAccessibleName(text("actions.menuAria"));
+  undoButton_->setToolTip(text("historique.annuler"));
+  undoButton_->setAccessibleName(text("historique.annuler"));
+  redoButton_->setToolTip(text("historique.retablir"));
+  redoButton_->setAccessibleName(text("historique.retablir"));
+  historyBar_->setAccessibleName(text("historique.aria"));
+  bannerCancel_->setText(text("app.relierAnnuler"));
+  if (editor_) refresh();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void DossierView::load() {
+  backupState_ = session_.backup().status().state;
+  const std::string id = dossierId_;
+  platform::DossierStore& store = session_.store();
+  const Clock clock = session_.clock();
+  session_.background().run(
+      this,
+      [&store, id, clock]() -> std::shared_ptr<DossierEditor> {
+        const std::optional<nlohmann::ordered_json> stored = store.readDossier(id);
+        if (!stored) return nullptr;
+        std::optional<doc::DossierRecord> record = doc::recordFromJson(*stored);
+        if (!record) throw std::runtime_error("enregistrement illisible");
+        auto editor = std::make_shared<DossierEditor>(std::move(*record), clock);
+        editor->reconcileLayout();
+        return editor;
+      },
+      [this](Outcome<std::shared_ptr<DossierEditor>> outcome) {
+        if (outcome.failed()) {
+          qWarning("Ouverture du dossier impossible : %s", outcome.error.c_str());
+          back_();
+          return;
+        }
+        if (!*outcome.value) {
+          back_();
+          return;
+        }
+        // The worker hands over its only reference.
+        auto editor = std::make_unique<DossierEditor>(std::move(**outcome.value));
+        opened(std::move(editor));
+      });
+}
+
+void DossierView::opened(std::unique_ptr<DossierEditor> editor) {
+  editor_ = std::move(editor);
+  saves_ = std::make_unique<SaveQueue>(session_.store(), this, [this](const std::string& message) {
+    saveFailed_ = true;
+    journalError("enregistrement-dossier: " + message);
+    refresh();
+  });
+  editor_->onChange = [this] { scheduleRefresh(); };
+  HaloActions actions;
+  actions.quickAdd = [this](std::string_view kind, const doc::RelativeFields& fields) { quickAdd(kind, fields); };
+  actions.startLink = [this](PendingLink link) {
+    editor_->startLink(std::move(link));
+    scheduleRefresh();
+  };
+  actions.rename = [this] { editor_->startRenaming(); };
+  actions.cycleGender = [this] {
+    if (const doc::Node* person = editor_->selectedPerson())
+      editor_->setGender(nextGender(doc::textOf(doc::identityOf(*person).gender)));
+  };
+  actions.togglePin = [this] { editor_->togglePin(); };
+  actions.openRecord = [this] { dialogs_.alert(this, text("canevas.fiche.bientot")); };
+  actions.deletePerson = [this] { deletePerson(); };
+  actions.shownFirstName = [this](const std::string& personId) {
+    for (const doc::Node& node : canvas_->content().nodes)
+      if (node.id == personId) return doc::textOf(doc::identityOf(node).firstName);
+    return std::string();
+  };
+  halo_ = new Halo(*editor_, *canvas_, region_, std::move(actions));
+  loading_->hide();
+  region_->show();
+  // The layout at opening may have moved persons: that is a change to save.
+  savedRevision_ = editor_->revision();
+  refresh();
+  if (!editor_->document().nodes.empty()) save();
+  Q_EMIT ready();
+}
+
+// ---------------------------------------------------------------------------
+// Drawing and saving
+
+void DossierView::scheduleRefresh() {
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    if (refreshPending_) refresh();
+  }, Qt::QueuedConnection);
+}
+
+void DossierView::flush() {
+  if (refreshPending_ && editor_) refresh();
+  if (saves_) saves_->flush();
+}
+
+QString DossierView::title() const {
+  if (!editor_) return {};
+  const std::vector<doc::Node>& shown = canvas_->content().nodes;
+  const auto patient = std::find_if(shown.begin(), shown.end(),
+                                    [](const doc::Node& n) { return doc::isPerson(n) && doc::isPatient(n); });
+  std::string name;
+  if (patient != shown.end()) {
+    const doc::Identity& identity = doc::identityOf(*patient);
+    name = doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName);
+  }
+  const bool anonymous = clinical::isActiveAnonymity(editor_->anonymityMode());
+  if (!anonymous && (name.empty() || name == " ")) {
+    name = doc::textOf(editor_->record().firstName) + " " + doc::textOf(editor_->record().lastName);
+  }
+  if (name.find_first_not_of(' ') == std::string::npos)
+    name = i18n::translate(anonymous ? "canevas.dossier.anonyme" : "canevas.dossier.sansNom");
+  else
+    name = name.substr(name.find_first_not_of(' '), name.find_last_not_of(' ') - name.find_first_not_of(' ') + 1);
+  QString title = QString::fromStdString(name);
+  if (patient != shown.end()) {
+    const doc::Identity& identity = doc::identityOf(*patient);
+    if (auto age = doc::displayedAge(doc::textOf(identity.birthDate), doc::textOf(identity.deathDate),
+                                     doc::textOf(identity.manualAge)))
+      title += QStringLiteral(" · ") + text("accueil.dossiers.age", {{"age", *age}});
+  }
+  return title;
+}
+
+void DossierView::refresh() {
+  refreshPending_ = false;
+  if (!editor_) return;
+  const DisplayLists lists =
+      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes()});
+  CanvasContent content;
+  content.nodes = lists.nodes;
+  content.edges = lists.edges;
+  content.frames = lists.frames;
+  for (const auto& [id, label] : lists.labels) content.labels.emplace(id, QString::fromStdString(label));
+  content.unfocusableEdges = lists.unfocusableEdges;
+  content.eventsVisible = editor_->eventsVisible();
+  content.selectedPersonId = editor_->selectedPersonId();
+  content.selectedEdgeId = editor_->selectedEdgeId();
+  content.editingPersonId = editor_->renamingPersonId();
+  canvas_->setContent(std::move(content));
+
+  const QString shownTitle = title();
+  titleLabel_->setText(shownTitle);
+  canvas_->setAccessibleName(shownTitle.isEmpty() ? text("app.canevasAriaSansNom")
+                                                  : text("app.canevasAria", {{"nom", titleLabel_->text().section(QStringLiteral(" · "), 0, 0).toStdString()}}));
+  undoButton_->setEnabled(editor_->history().canUndo());
+  redoButton_->setEnabled(editor_->history().canRedo());
+
+  // The save badge.
+  const std::optional<TimePoint> lastExport =
+      editor_->record().lastExportAt ? parseIsoUtc(*editor_->record().lastExportAt) : std::nullopt;
+  const bool reminder = platform::exportReminderDue(editor_->document().nodes.size(), lastExport, session_.now());
+  const platform::BackupBadge state = platform::badgeFor(saveFailed_, backupState_, reminder, lastExport.has_value());
+  const platform::BadgeColours colours = platform::badgeColours(state.tone);
+  badge_->setText(QStringLiteral("<span style='color:%1'>●</span> <span style='color:%2'>%3</span>")
+                      .arg(QString::fromLatin1(colours.dot.data(), static_cast<int>(colours.dot.size())),
+                           colours.text.empty() ? QString::fromLatin1(palette::kInkSoft)
+                                                : QString::fromLatin1(colours.text.data(), static_cast<int>(colours.text.size())),
+                           QString::fromStdString(state.label).toHtmlEscaped()));
+  badge_->setToolTip(QString::fromStdString(state.detail));
+  badge_->setAccessibleName(QString::fromStdString(state.label + ". " + state.detail));
+
+  // The linking banner.
+  if (const auto& link = editor_->linking()) {
+    const bool refused = editor_->linkingMessage().has_value();
+    bannerText_->setText(refused ? QString::fromStdString(*editor_->linkingMessage()).toHtmlEscaped()
+                                 : richText(i18n::translate("app.relier", {{"nom", link->label}})));
+    banner_->setStyleSheet(QStringLiteral("#linkBanner { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                          "QLabel { color: %3; }")
+                               .arg(refused ? palette::kWarningSoft : palette::kSurface,
+                                    refused ? palette::kWarningBorder : palette::kBorder,
+                                    refused ? palette::kWarning : palette::kInk));
+    banner_->show();
+  } else {
+    banner_->hide();
+  }
+  placeOverlays();
+  halo_->refresh();
+  if (keyboardSelection_ && editor_->selectedPersonId()) {
+    keyboardSelection_ = false;
+    halo_->focusFirstButton();
+  }
+  if (editor_->revision() != savedRevision_) save();
+}
+
+doc::DossierRecord DossierView::recordToSave() const {
+  doc::DossierRecord record = editor_->record();
+  const doc::Document& document = editor_->document();
+  const exchange::ExportIdentity identity = exchange::exportIdentity(document.nodes, record);
+  record.firstName = identity.firstName;
+  record.lastName = identity.lastName;
+  record.birthDate = identity.birthDate;
+  record.nodes = document.nodes;
+  record.edges = document.edges;
+  record.nextId = document.nextId;
+  record.ordreDisposition = document.ordreDisposition;
+  return record;
+}
+
+void DossierView::save() {
+  savedRevision_ = editor_->revision();
+  const doc::DossierRecord record = recordToSave();
+  saves_->submit(doc::toJson(record));
+  if (backupState_ == platform::backup_state::kReady) {
+    const exchange::ExportIdentity identity{record.firstName, record.lastName, record.birthDate};
+    pendingBackup_ = exchange::buildExportText(dossierId_, identity, editor_->document(), session_.now());
+    backupTimer_->start();
+  }
+}
+
+void DossierView::writeBackup() {
+  if (!editor_ || pendingBackup_.empty()) return;
+  bool written = false;
+  try {
+    const std::string sealed = session_.vault().sealExport(pendingBackup_);
+    const doc::DossierRecord record = recordToSave();
+    written = session_.backup().write(dossierId_, doc::textOf(record.firstName), doc::textOf(record.lastName), sealed);
+  } catch (const std::exception& e) {
+    qWarning("Sauvegarde automatique impossible : %s", e.what());
+  }
+  pendingBackup_.clear();
+  if (!written) {
+    backupState_ = session_.backup().status().state;
+    refresh();
+  }
+}
+
+void DossierView::placeOverlays() {
+  historyBar_->adjustSize();
+  historyBar_->move(12, 12);
+  historyBar_->raise();
+  if (banner_->isVisible()) {
+    banner_->adjustSize();
+    banner_->move((region_->width() - banner_->width()) / 2, region_->height() - banner_->height() - 24);
+    banner_->raise();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Flows
+
+void DossierView::showResult(const EditResult& result) {
+  if (result.alert) {
+    qWarning("%s", result.alert->c_str());
+    dialogs_.alert(this, QString::fromStdString(*result.alert));
+  }
+  scheduleRefresh();
+}
+
+void DossierView::quickAdd(std::string_view kind, const doc::RelativeFields& fields) {
+  showResult(editor_->quickAdd(kind, fields));
+}
+
+void DossierView::personClicked(const std::string& id) {
+  if (!editor_) return;
+  if (editor_->linking()) {
+    showResult(editor_->designate(id));
+    return;
+  }
+  editor_->selectPerson(id);
+  scheduleRefresh();
+}
+
+void DossierView::undo() {
+  if (editor_) editor_->undo();
+}
+
+void DossierView::redo() {
+  if (editor_) editor_->redo();
+}
+
+void DossierView::deletePerson() {
+  const auto question = editor_->personDeletion();
+  if (!question) return;
+  if (!dialogs_.confirm(this, QString::fromStdString(question->text))) return;
+  editor_->deleteSelectedPerson();
+}
+
+void DossierView::deleteEdge() {
+  const auto question = editor_->edgeDeletion();
+  if (!question) return;
+  if (!dialogs_.confirm(this, QString::fromStdString(question->text))) return;
+  editor_->deleteSelectedEdge();
+}
+
+void DossierView::deleteSelection() {
+  if (!editor_) return;
+  if (editor_->selectedPerson()) deletePerson();
+  else if (editor_->selectedEdgeId()) deleteEdge();
+}
+
+void DossierView::reorganise() {
+  if (editor_) editor_->reorganise();
+}
+
+void DossierView::linkHalfSiblings() {
+  if (!editor_) return;
+  const doc::HalfSiblingConnectors plan = editor_->planHalfSiblings();
+  if (plan.newEdges.empty()) {
+    dialogs_.alert(this, text("canevas.info.aucuneDemiFratrie"));
+    return;
+  }
+  if (!plan.retirees.empty()) {
+    // A copy of the dossier as it stands, before old lines are replaced.
+    ViewFlowDialogs flowDialogs(this, dialogs_);
+    SaveDialogDestination destination(this);
+    OpenVaultFiles files(session_.vault());
+    if (!exchange::exportSafetyCopy("avant-migration-fratrie", editor_->record(), editor_->document(), files,
+                                    destination, flowDialogs, session_.now()))
+      return;
+    nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+    for (const doc::KeptLine& line : plan.conservees) kept.push_back({{"id", line.id}, {"motif", line.motif}});
+    try {
+      session_.settings().putSetting("journal-migration-fratrie",
+                                     {{"date", isoUtc(session_.now())},
+                                      {"patientId", dossierId_},
+                                      {"retires", plan.retirees.size()},
+                                      {"conserves", plan.conservees.size()},
+                                      {"conservees", kept}});
+    } catch (const std::exception& e) {
+      qWarning("journal-migration-fratrie : %s", e.what());
+    }
+  }
+  editor_->applyHalfSiblings(plan);
+  if (!plan.retirees.empty()) {
+    QString message = text("app.migration.remplaces", {{"retires", static_cast<double>(plan.retirees.size())},
+                                                       {"nouveaux", static_cast<double>(plan.newEdges.size())}}) +
+                      QStringLiteral("\n\n") + text("app.migration.sauvegarde");
+    if (!plan.conservees.empty())
+      message += QStringLiteral("\n\n") + text("app.migration.conserves", {{"n", static_cast<double>(plan.conservees.size())}});
+    dialogs_.alert(this, message);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard
+
+bool DossierView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == region_ && event->type() == QEvent::Resize) placeOverlays();
+  if (event->type() == QEvent::KeyPress && editor_ && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Only keys meant for this window, and only once (the event travels up
+    // the parents of the focused widget).
+    if (widget && widget->window() == window() && widget == QApplication::focusWidget() && !QApplication::activeModalWidget() &&
+        !QApplication::activePopupWidget())
+      return handleKey(static_cast<QKeyEvent*>(event));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool DossierView::handleKey(QKeyEvent* event) {
+  QWidget* focus = QApplication::focusWidget();
+  const bool inField = isTextInput(focus);
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if ((mods & Qt::ControlModifier) && !inField) {
+    if (event->key() == Qt::Key_Z) {
+      if (mods & Qt::ShiftModifier) redo();
+      else undo();
+      return true;
+    }
+    if (event->key() == Qt::Key_Y) {
+      redo();
+      return true;
+    }
+  }
+  if (event->key() == Qt::Key_Escape) {
+    if (editor_->linking()) {
+      editor_->endLink();
+      scheduleRefresh();
+      return true;
+    }
+    if (halo_->closeMenus()) return true;
+    if (editor_->selectedPersonId() && !inField) {
+      const std::string id = *editor_->selectedPersonId();
+      editor_->clearSelection();
+      refresh();
+      canvas_->focusPerson(id);
+      return true;
+    }
+    return false;
+  }
+  const bool inCanvas = focus && (focus == canvas_ || canvas_->isAncestorOf(focus) || region_->isAncestorOf(focus));
+  if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && inCanvas && !inField) {
+    deleteSelection();
+    return true;
+  }
+  return false;
+}
+
+QWidget* makeDossierView(Session& session, const std::string& dossierId, std::function<void()> back, QWidget* parent) {
+  return new DossierView(session, dossierId, std::move(back), parent);
+}
+
+}  // namespace geno::app::editor

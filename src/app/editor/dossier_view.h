@@ -1,0 +1,133 @@
+#pragma once
+
+// The screen of one open dossier: a header bar (back to the list, the
+// dossier's title and age, the save badge, the actions) over the canvas, with
+// the undo and redo buttons, the linking banner and the halo standing over
+// it. It loads the dossier off the interface thread, hands every change of
+// the editing state to the canvas, writes the dossier after every change and,
+// with the backup folder ready, the backup file two seconds after the last
+// one. Questions go through the shared confirmation dialog, refusals through
+// an alert; tests replace both.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/editor/dossier_editor.h"
+#include "app/shell/texts.h"
+
+class QLabel;
+class QTimer;
+class QToolButton;
+class QPushButton;
+
+namespace geno::app {
+class Session;
+}
+
+namespace geno::app::editor {
+
+class CanvasView;
+class Halo;
+class SaveQueue;
+
+struct ViewDialogs {
+  std::function<bool(QWidget* parent, const QString& question)> confirm;
+  std::function<void(QWidget* parent, const QString& message)> alert;
+};
+
+class DossierView : public QWidget {
+  Q_OBJECT
+
+ public:
+  DossierView(Session& session, std::string dossierId, std::function<void()> back, QWidget* parent = nullptr,
+              ViewDialogs dialogs = {});
+  ~DossierView() override;
+
+  bool loaded() const { return editor_ != nullptr; }
+  DossierEditor* editor() const { return editor_.get(); }
+  CanvasView* canvas() const { return canvas_; }
+  Halo* halo() const { return halo_; }
+  bool saveFailed() const { return saveFailed_; }
+  const std::string& backupState() const { return backupState_; }
+  QString title() const;
+
+  // Applies the pending redraw and save at once (they otherwise wait for the
+  // event loop), then waits for the store.
+  void flush();
+
+  // The flows of the keyboard, the halo and the menus.
+  void undo();
+  void redo();
+  void deleteSelection();
+  void reorganise();
+  void linkHalfSiblings();
+
+ Q_SIGNALS:
+  // The dossier has been read and drawn.
+  void ready();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildHeader();
+  void buildCanvasRegion();
+  void load();
+  void opened(std::unique_ptr<DossierEditor> editor);
+  void scheduleRefresh();
+  void refresh();
+  void save();
+  void writeBackup();
+  void placeOverlays();
+  void retranslate();
+  void quickAdd(std::string_view kind, const doc::RelativeFields& fields);
+  void deletePerson();
+  void deleteEdge();
+  void showResult(const EditResult& result);
+  void personClicked(const std::string& id);
+  bool handleKey(QKeyEvent* event);
+  doc::DossierRecord recordToSave() const;
+
+  Session& session_;
+  std::string dossierId_;
+  std::function<void()> back_;
+  ViewDialogs dialogs_;
+  TextBindings texts_;
+  std::unique_ptr<DossierEditor> editor_;
+  std::unique_ptr<SaveQueue> saves_;
+
+  QWidget* header_ = nullptr;
+  QPushButton* backButton_ = nullptr;
+  QLabel* titleLabel_ = nullptr;
+  QLabel* badge_ = nullptr;
+  QToolButton* actionsButton_ = nullptr;
+  QLabel* loading_ = nullptr;
+  QWidget* region_ = nullptr;
+  CanvasView* canvas_ = nullptr;
+  Halo* halo_ = nullptr;
+  QWidget* historyBar_ = nullptr;
+  QToolButton* undoButton_ = nullptr;
+  QToolButton* redoButton_ = nullptr;
+  QWidget* banner_ = nullptr;
+  QLabel* bannerText_ = nullptr;
+  QPushButton* bannerCancel_ = nullptr;
+  QTimer* backupTimer_ = nullptr;
+
+  bool refreshPending_ = false;
+  bool saveFailed_ = false;
+  bool keyboardSelection_ = false;
+  std::uint64_t savedRevision_ = 0;
+  std::string backupState_ = "off";
+  std::string pendingBackup_;
+};
+
+// The factory the application root uses for an open dossier.
+QWidget* makeDossierView(Session& session, const std::string& dossierId, std::function<void()> back, QWidget* parent);
+
+}  // namespace geno::app::editor

@@ -1,0 +1,254 @@
+// The dossier view against a real store in a temporary profile: opening,
+// the halo's quick adds, refusals, link mode, deletion questions, undo from
+// the keyboard, and the save after each change (read back from the store).
+
+#include <QMenu>
+#include <QVBoxLayout>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/editor/canvas_view.h"
+#include "app/editor/dossier_view.h"
+#include "app/editor/halo.h"
+#include "app/shell/shell_support.h"
+#include "core/document/example_family.h"
+#include "core/document/graph.h"
+#include "core/document/model_json.h"
+#include "core/i18n/messages.h"
+
+namespace geno::app::editor {
+
+using test::Profile;
+
+namespace {
+
+// Counts the backup writes instead of touching a folder.
+class CountingBackup : public BackupFolder {
+ public:
+  int writes = 0;
+  BackupStatus status() override { return {std::string(platform::backup_state::kReady), std::nullopt, "tests"}; }
+  BackupStatus choose(QWidget*) override { return status(); }
+  BackupStatus reauthorise() override { return status(); }
+  BackupStatus turnOff() override { return status(); }
+  bool write(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    ++writes;
+    return true;
+  }
+};
+
+QString shots() { return qEnvironmentVariable("GENOGRAMME_SCREENSHOTS"); }
+
+void shoot(QWidget* window, const char* name) {
+  if (shots().isEmpty()) return;
+  QApplication::processEvents();
+  window->grab().save(shots() + QStringLiteral("/dossier-%1.png").arg(QLatin1String(name)));
+}
+
+}  // namespace
+
+class DossierViewTest : public QObject {
+  Q_OBJECT
+
+  struct Open {
+    Profile profile;
+    std::unique_ptr<Session> session;
+    CountingBackup* backup = nullptr;
+    QStringList questions;
+    QStringList alerts;
+    bool answer = true;
+    std::unique_ptr<QWidget> window;
+    DossierView* view = nullptr;
+    std::string id;
+
+    explicit Open(bool example, bool withBackup = false) {
+      i18n::setLanguage("fr");
+      SessionOptions options;
+      options.store.databaseFile = profile.folder / "genogramme-db.sqlite3";
+      options.store.clock = profile.time.clock();
+      options.store.localStore = &profile.local;
+      options.vault.iterations = 1000;
+      options.local = &profile.local;
+      if (withBackup) {
+        auto counting = std::make_unique<CountingBackup>();
+        backup = counting.get();
+        options.backup = std::move(counting);
+      }
+      session = std::make_unique<Session>(std::move(options));
+      nlohmann::ordered_json record = session->store().createDossier({"Camille", "Exemple", "1985-06-15"});
+      id = record["id"].get<std::string>();
+      if (example) {
+        auto family = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2});
+        record["nodes"] = doc::toJson(std::span<const doc::Node>(family->nodes));
+        record["edges"] = doc::toJson(std::span<const doc::Edge>(family->edges));
+        record["nextId"] = family->counter.value;
+        session->store().saveDossier(record);
+      }
+      window = std::make_unique<QWidget>();
+      window->resize(1280, 800);
+      auto* layout = new QVBoxLayout(window.get());
+      layout->setContentsMargins(0, 0, 0, 0);
+      ViewDialogs dialogs{[this](QWidget*, const QString& q) {
+                            questions << q;
+                            return answer;
+                          },
+                          [this](QWidget*, const QString& m) { alerts << m; }};
+      view = new DossierView(*session, id, [] {}, window.get(), dialogs);
+      layout->addWidget(view);
+      window->show();
+      QSignalSpy ready(view, &DossierView::ready);
+      if (!view->loaded()) ready.wait(20000);
+    }
+
+    DossierEditor& editor() { return *view->editor(); }
+    doc::DossierRecord stored() {
+      view->flush();
+      return *doc::recordFromJson(*session->store().readDossier(id));
+    }
+    void select(const std::string& personId) {
+      Q_EMIT view->canvas()->personClicked(personId);
+      view->flush();
+    }
+    QToolButton* halo(const char* name) { return view->halo()->button(name); }
+    // Triggers the entry of the halo's open menu whose text starts with `label`.
+    void choose(const QString& label) {
+      QApplication::processEvents();
+      QMenu* menu = view->halo()->openMenu();
+      QVERIFY(menu);
+      for (QAction* action : menu->actions()) {
+        if (action->text().startsWith(label)) {
+          action->trigger();
+          QApplication::processEvents();
+          view->flush();
+          return;
+        }
+      }
+      QFAIL(qPrintable(QStringLiteral("no entry ") + label));
+    }
+  };
+
+ private Q_SLOTS:
+  void opensTheExampleFamilyWithTitleAndAge() {
+    Open open(true);
+    QVERIFY(open.view->loaded());
+    QVERIFY(open.view->title().startsWith(QStringLiteral("Camille Exemple · ")));
+    QVERIFY(!open.view->canvas()->personBoxInViewport("patient").isEmpty());
+    shoot(open.window.get(), "exemple");
+    open.select("patient");
+    QVERIFY(open.view->halo()->visible());
+    shoot(open.window.get(), "halo");
+    open.halo("parents")->click();
+    QApplication::processEvents();
+    shoot(open.window.get(), "menu-parents");
+    // Camille's parents are both there: the entries say why they are off.
+    QMenu* menu = open.view->halo()->openMenu();
+    QVERIFY(menu);
+    const auto father = std::find_if(menu->actions().begin(), menu->actions().end(), [](QAction* a) {
+      return a->text() == QString::fromStdString(i18n::translate("lien.type.pere"));
+    });
+    QVERIFY(father != menu->actions().end());
+    QVERIFY(!(*father)->isEnabled());
+    QCOMPARE((*father)->toolTip(), QString::fromStdString(i18n::translate("lien.garde.deuxParents")));
+  }
+
+  void quickAddNamesInPlaceAndEveryChangeIsSaved() {
+    Open open(false);
+    open.select("patient");
+    open.halo("child")->click();  // no union yet: added at once
+    open.view->flush();
+    const auto child = open.editor().selectedPersonId();
+    QVERIFY(child && *child != "patient");
+    QCOMPARE(open.editor().renamingPersonId(), child);
+    shoot(open.window.get(), "prenom");
+    Q_EMIT open.view->canvas()->nameCommitted(*child, QStringLiteral("  Léa "));
+    const doc::DossierRecord saved = open.stored();
+    const doc::Node* lea = doc::findNode(saved.nodes, *child);
+    QVERIFY(lea);
+    QCOMPARE(doc::textOf(doc::identityOf(*lea).firstName), std::string("Léa"));
+    QCOMPARE(doc::textOf(doc::identityOf(*lea).lastName), std::string("Exemple"));
+    QVERIFY(saved.ordreDisposition.has_value());
+    QCOMPARE(saved.nextId, open.editor().document().nextId);
+
+    // Ctrl+Z on the canvas takes the name back, and the store follows.
+    open.view->canvas()->setFocus();
+    QTest::keyClick(open.view->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(doc::textOf(doc::identityOf(*doc::findNode(open.stored().nodes, *child)).firstName), std::string());
+  }
+
+  void refusalsAreAlertsAndLinkModeMakesTheLink() {
+    Open open(true);
+    open.select("patient");
+    // A third parent is refused by the rules before anything changes.
+    const doc::Document before = open.editor().document();
+    open.view->editor()->selectPerson("patient");
+    const EditResult refused = open.editor().addRelative("pere", {});
+    QVERIFY(refused.alert);
+    QCOMPARE(open.editor().document(), before);
+
+    open.select("patient");
+    open.halo("link")->click();
+    open.choose(QString::fromStdString(i18n::translate("lien.maltraitance.violence-physique")));
+    open.choose(QString::fromStdString(i18n::translate("lien.sens.auteur")));
+    QVERIFY(open.editor().linking());
+    shoot(open.window.get(), "liaison");
+    Q_EMIT open.view->canvas()->personClicked("patient");
+    open.view->flush();
+    QCOMPARE(open.editor().linkingMessage(), std::optional<std::string>(i18n::translate("lien.garde.autreQueDepart")));
+    std::string target;
+    for (const doc::Node& n : open.editor().document().nodes)
+      if (doc::isPerson(n) && n.id != "patient" && !doc::transversalLinkGuard("patient", n.id, open.editor().document().edges,
+                                                                              "normal", "violence-physique"))
+        target = n.id;
+    QVERIFY(!target.empty());
+    Q_EMIT open.view->canvas()->personClicked(target);
+    open.view->flush();
+    QVERIFY(!open.editor().linking());
+    const std::vector<doc::Edge> edges = open.stored().edges;
+    const auto found = std::find_if(edges.begin(), edges.end(), [&](const doc::Edge& e) {
+      return (e.source == "patient" && e.target == target) || (e.source == target && e.target == "patient");
+    });
+    QVERIFY(found != edges.end());
+    const doc::Edge& made = *found;
+    QCOMPARE(std::string(doc::emotionalTypeOf(made.data)), std::string("violence-physique"));
+    QCOMPARE(std::string(doc::directionOf(made.data)), std::string(made.source == "patient" ? "aToB" : "bToA"));
+  }
+
+  void deletionAsksFirstAndCountsTheLines() {
+    Open open(false);
+    open.select("patient");
+    open.halo("partner")->click();
+    open.view->flush();
+    const std::string partner = *open.editor().selectedPersonId();
+    Q_EMIT open.view->canvas()->nameCommitted(partner, QStringLiteral("Bob"));
+    open.view->flush();
+    open.select(partner);
+    open.answer = false;
+    open.halo("delete")->click();
+    QCOMPARE(open.questions.size(), 1);
+    QCOMPARE(open.questions.back(),
+             QString::fromStdString(i18n::translate("canevas.supprimer.confirmeAvecLiens", {{"nom", "Bob"}, {"n", 1}})));
+    QVERIFY(doc::findNode(open.editor().document().nodes, partner));
+    open.answer = true;
+    open.view->canvas()->setFocus();
+    QTest::keyClick(open.view->canvas(), Qt::Key_Delete);
+    QVERIFY(!doc::findNode(open.stored().nodes, partner));
+    QCOMPARE(open.stored().nodes.size(), std::size_t{1});  // the union went with him
+  }
+
+  void aBurstOfEditsMakesOneBackupWrite() {
+    Open open(false, true);
+    open.select("patient");
+    const int before = open.backup->writes;
+    for (const char* name : {"A", "An", "Ann"}) {
+      open.editor().commitName("patient", name);
+      open.view->flush();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(open.backup->writes, before + 1, 6000);
+    QTest::qWait(2500);
+    QCOMPARE(open.backup->writes, before + 1);
+  }
+};
+
+}  // namespace geno::app::editor
+
+QTEST_MAIN(geno::app::editor::DossierViewTest)
+#include "dossier_view_test.moc"
