@@ -133,7 +133,8 @@ void LineDrawing::drawEdge(std::size_t i, const std::vector<Polyline>& strokes, 
       const Polyline& segment = strokes.front();
       const Point a = segment.front();
       const Point b = segment.back();
-      for (Element& e : qualityOnSegment(a, b, style, arrows, std::string(kAbuseArrow))) line.children.push_back(std::move(e));
+      for (Element& e : qualityOnSegment(a, b, style, arrows, std::string(kAbuseArrow)))
+        line.children.push_back(std::move(e));
       const Point mid = middle(a, b);
       // A direct line given a couple status still shows its slashes, at its middle.
       for (Element& e : coupleSlashes(mid, doc::structuralTypeOf(edge.data))) line.children.push_back(std::move(e));
@@ -164,7 +165,8 @@ void LineDrawing::drawEdge(std::size_t i, const std::vector<Polyline>& strokes, 
       break;
     }
     case LineKind::kTwin: {
-      for (const Polyline& s : strokes) line.children.push_back(element(polyline(s, stroke(std::string(colour::kInk), 2))));
+      for (const Polyline& s : strokes)
+        line.children.push_back(element(polyline(s, stroke(std::string(colour::kInk), 2))));
       const Polyline& bracket = strokes.front();
       if (!label.empty() && bracket.size() == 3) {
         const double midHeight = (bracket[1].y + std::max(bracket[0].y, bracket[2].y)) / 2;
@@ -204,8 +206,8 @@ Element frameElement(const clinical::HouseholdFrame& frame) {
   Group group;
   const double x = frame.position.x;
   const double y = frame.position.y;
-  group.children.push_back(element(Rect{x, y, frame.size.width, frame.size.height, 18,
-                                        stroke(std::string(colour::kTeal), 2, {6, 5}), {}, 1}));
+  group.children.push_back(element(
+      Rect{x, y, frame.size.width, frame.size.height, 18, stroke(std::string(colour::kTeal), 2, {6, 5}), {}, 1}));
   const double labelWidth = estimatedTextWidth(frame.label, 12) * 1.15 + 8;
   group.children.push_back(element(Rect{x + 10, y - 8, labelWidth, 17, 0, {}, std::string(colour::kWhite), 1}));
   Text text;

@@ -1,0 +1,265 @@
+#include "app/editor/canvas_items.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QPen>
+#include <algorithm>
+
+#include "app/output/drawing_painter.h"
+#include "app/shell/theme.h"
+#include "core/notation/line_style.h"
+#include "core/notation/person_symbol.h"
+
+namespace geno::app::editor {
+namespace {
+
+using notation::Element;
+
+struct Box {
+  double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+  void add(double x, double y, double margin) {
+    left = std::min(left, x - margin);
+    top = std::min(top, y - margin);
+    right = std::max(right, x + margin);
+    bottom = std::max(bottom, y + margin);
+  }
+};
+
+// Every element's extent under a translation and a scale, strokes and
+// arrowheads included.
+void addBounds(const std::vector<Element>& elements, QTransform transform, Box& box) {
+  const auto add = [&](notation::Point p, double margin) {
+    const QPointF q = transform.map(QPointF(p.x, p.y));
+    box.add(q.x(), q.y(), margin * transform.m11());
+  };
+  for (const Element& e : elements) {
+    if (const auto* path = std::get_if<notation::Path>(&e.shape)) {
+      const double width = path->stroke ? path->stroke->width : 0;
+      // An arrowhead reaches 5 stroke widths past the end of its path.
+      const double margin = width / 2 + (path->markerStart.empty() && path->markerEnd.empty() ? 1 : 5 * width);
+      for (const notation::PathStep& step : path->steps) {
+        if (step.kind == notation::PathStep::Kind::Arc) {
+          add(step.centre, step.radius + margin);
+        } else {
+          add(step.to, margin);
+          if (step.kind == notation::PathStep::Kind::Quad) add(step.control, margin);
+        }
+      }
+    } else if (const auto* circle = std::get_if<notation::Circle>(&e.shape)) {
+      add(circle->centre, circle->radius + (circle->stroke ? circle->stroke->width : 0) + 1);
+    } else if (const auto* rect = std::get_if<notation::Rect>(&e.shape)) {
+      const double margin = (rect->stroke ? rect->stroke->width : 0) + 1;
+      add({rect->x, rect->y}, margin);
+      add({rect->x + rect->width, rect->y + rect->height}, margin);
+    } else if (const auto* text = std::get_if<notation::Text>(&e.shape)) {
+      // The estimate is for an average font: leave room for a wider one.
+      const double width =
+          text->compressTo > 0 ? text->compressTo : notation::estimatedTextWidth(text->text, text->size) * 1.4;
+      const double start = text->anchor == notation::Anchor::Middle ? text->at.x - width / 2
+                           : text->anchor == notation::Anchor::End  ? text->at.x - width
+                                                                    : text->at.x;
+      const double margin = text->haloWidth + 2;
+      add({start, text->at.y - text->size * 1.1}, margin);
+      add({start + width, text->at.y + text->size * 0.4}, margin);
+    } else if (const auto* group = std::get_if<notation::Group>(&e.shape)) {
+      QTransform inner = transform;
+      inner.translate(group->translate.x, group->translate.y);
+      inner.scale(group->scale, group->scale);
+      addBounds(group->children, inner, box);
+    }
+  }
+}
+
+QPainterPath skeletonPath(const std::vector<notation::Polyline>& strokes) {
+  QPainterPath path;
+  for (const notation::Polyline& stroke : strokes) {
+    if (stroke.empty()) continue;
+    path.moveTo(stroke.front().x, stroke.front().y);
+    for (std::size_t i = 1; i < stroke.size(); ++i) path.lineTo(stroke[i].x, stroke[i].y);
+  }
+  return path;
+}
+
+QPainterPath widened(const QPainterPath& path, double width) {
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  stroker.setCapStyle(Qt::RoundCap);
+  stroker.setJoinStyle(Qt::RoundJoin);
+  return stroker.createStroke(path);
+}
+
+bool sameButPosition(const doc::Node& a, const doc::Node& b) {
+  return a.id == b.id && a.type == b.type && a.data == b.data && a.draggable == b.draggable && a.extra == b.extra;
+}
+
+}  // namespace
+
+QRectF approximateBounds(const std::vector<Element>& elements) {
+  Box box;
+  addBounds(elements, QTransform(), box);
+  if (box.left > box.right) return {};
+  return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
+}
+
+void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bounds) {
+  prepareGeometryChange();
+  drawing_.elements = std::move(elements);
+  if (drawing_.markers.empty()) drawing_.markers.push_back(notation::abuseArrowMarker());
+  bounds_ = bounds;
+  ++generation_;
+  update();
+}
+
+void PaintedItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  paintElements(*painter, drawing_);
+}
+
+// ---------------------------------------------------------------------------
+
+PersonItem::PersonItem(std::string id) : id_(std::move(id)) {
+  setFlag(ItemIsFocusable);
+  setZValue(kPersonZ);
+  setCursor(Qt::PointingHandCursor);
+  setData(0, QString::fromStdString(id_));
+}
+
+bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
+  const bool same = built_ && look == look_ && sameButPosition(node, node_);
+  node_ = node;
+  if (same) return false;
+  look_ = look;
+  built_ = true;
+  notation::PersonDrawingOptions options;
+  options.evenements = look.evenements;
+  if (look.selected) options.selectionGlow = palette::kAccent;
+  options.pinBadge = true;
+  options.withoutName = look.editing;
+  std::vector<Element> elements{element(notation::personPiece(node, options))};
+  // The focus ring (below) stands 8 outside the box.
+  const QRectF bounds = approximateBounds(elements).united(QRectF(-9, -9, 78, 78));
+  setElements(std::move(elements), bounds);
+  return true;
+}
+
+QPainterPath PersonItem::shape() const {
+  QPainterPath path;
+  path.addRect(QRectF(-4, -16, 68, 96));
+  return path;
+}
+
+QRectF PersonItem::wholeBox() const {
+  const bool badges = look_.evenements && doc::metadataOf(node_).timeline && !doc::metadataOf(node_).timeline->empty();
+  return QRectF(-24, -28, 108, badges ? 124 : 108);
+}
+
+void PersonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  PaintedItem::paint(painter, option, widget);
+  if (!hasFocus()) return;
+  QPen ring{QColor(palette::kAccent), 2, Qt::DashLine};
+  ring.setCosmetic(true);
+  painter->setPen(ring);
+  painter->setBrush(Qt::NoBrush);
+  painter->drawRoundedRect(QRectF(-7, -7, 74, 74), 6, 6);
+}
+
+void PersonItem::focusInEvent(QFocusEvent*) {
+  update();
+  if (onFocus) onFocus(*this);
+}
+
+void PersonItem::focusOutEvent(QFocusEvent*) { update(); }
+
+// ---------------------------------------------------------------------------
+
+UnionItem::UnionItem(std::string id) : id_(std::move(id)) {
+  setZValue(kUnionZ);
+  setCursor(Qt::PointingHandCursor);
+  setData(0, QString::fromStdString(id_));
+}
+
+// ---------------------------------------------------------------------------
+
+void FrameItem::show(const clinical::HouseholdFrame& frame) {
+  if (built_ && frame == frame_) return;
+  frame_ = frame;
+  built_ = true;
+  setZValue(kFrameZ);
+  std::vector<Element> elements{notation::frameElement(frame)};
+  const QRectF bounds = approximateBounds(elements);
+  setElements(std::move(elements), bounds);
+}
+
+QPainterPath FrameItem::shape() const {
+  QPainterPath outline;
+  outline.addRoundedRect(QRectF(frame_.position.x, frame_.position.y, frame_.size.width, frame_.size.height), 18, 18);
+  QPainterPath hit = widened(outline, 10);
+  // The label tab: the filled rectangle of the frame's drawing.
+  const auto& group = std::get<notation::Group>(drawing().elements.front().shape);
+  for (const Element& e : group.children) {
+    if (const auto* tab = std::get_if<notation::Rect>(&e.shape); tab && tab->fill) {
+      hit.addRect(QRectF(tab->x, tab->y, tab->width, tab->height));
+    }
+  }
+  return hit.simplified();
+}
+
+// ---------------------------------------------------------------------------
+
+RelationDecorItem::RelationDecorItem() {
+  setZValue(kDecorZ);
+  setAcceptedMouseButtons(Qt::NoButton);
+  setAcceptHoverEvents(false);
+}
+
+void RelationDecorItem::show(const notation::Group& decor) {
+  std::vector<Element> elements;
+  if (!decor.children.empty()) elements.push_back(element(notation::Group(decor)));
+  const QRectF bounds = approximateBounds(elements);
+  setElements(std::move(elements), bounds);
+}
+
+RelationItem::RelationItem(std::string id, RelationDecorItem* decor) : id_(std::move(id)), decor_(decor) {
+  setCursor(Qt::PointingHandCursor);
+  setData(0, QString::fromStdString(id_));
+}
+
+bool RelationItem::show(const notation::LinePiece& piece) {
+  if (built_ && piece == piece_) return false;
+  const bool decorChanged = !built_ || !(piece.decor == piece_.decor);
+  piece_ = piece;
+  built_ = true;
+  setZValue(kLineZ + 0.01 * static_cast<int>(piece.kind));
+  skeleton_ = skeletonPath(piece.skeleton);
+  hitArea_ = widened(skeleton_, 20);
+  std::vector<Element> elements{element(notation::Group(piece.line))};
+  const QRectF bounds = approximateBounds(elements).united(hitArea_.boundingRect());
+  setElements(std::move(elements), bounds);
+  if (decorChanged) decor_->show(piece.decor);
+  return true;
+}
+
+void RelationItem::setSelected(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  update();
+}
+
+void RelationItem::setDimmed(bool dimmed) {
+  setOpacity(dimmed ? kDimmedOther : 1);
+  decor_->setOpacity(dimmed ? kDimmedOther : 1);
+}
+
+void RelationItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+  if (selected_) {
+    // A soft band of the accent colour under the strokes.
+    QColor halo(palette::kAccent);
+    halo.setAlphaF(0.3f);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(halo, 9, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(skeleton_);
+  }
+  PaintedItem::paint(painter, option, widget);
+}
+
+}  // namespace geno::app::editor

@@ -1,0 +1,166 @@
+#pragma once
+
+// The items of the canvas scene. Each keeps the drawing it paints, built once
+// from the notation's pieces and rebuilt only when what it shows changed, and
+// paints it through the QPainter back end at whatever scale the view has, so
+// that it stays crisp at any zoom and device pixel ratio.
+
+#include <QGraphicsItem>
+#include <QPainterPath>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "core/clinical/households.h"
+#include "core/document/model.h"
+#include "core/notation/canvas_pieces.h"
+#include "core/notation/drawing.h"
+
+namespace geno::app::editor {
+
+// Stacking: frames under lines, union points, persons, then the lines'
+// labels over everything.
+inline constexpr double kFrameZ = 0;
+inline constexpr double kLineZ = 1;
+inline constexpr double kUnionZ = 2;
+inline constexpr double kPersonZ = 3;
+inline constexpr double kDecorZ = 4;
+
+// The opacity of a person and of the other items the analysis dims.
+inline constexpr double kDimmedPerson = 0.18;
+inline constexpr double kDimmedOther = 0.15;
+
+// A rough box round drawn elements (texts measured by the estimate of the
+// notation, generously), for the items' bounding rectangles.
+QRectF approximateBounds(const std::vector<notation::Element>& elements);
+
+// Holds one drawing and paints it.
+class PaintedItem : public QGraphicsItem {
+ public:
+  QRectF boundingRect() const override { return bounds_; }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  const notation::Drawing& drawing() const { return drawing_; }
+  // How many times the picture was built: an item kept as it was keeps its count.
+  int generation() const { return generation_; }
+
+ protected:
+  void setElements(std::vector<notation::Element> elements, const QRectF& bounds);
+
+ private:
+  notation::Drawing drawing_;
+  QRectF bounds_;
+  int generation_ = 0;
+};
+
+// What a person's picture depends on besides its node.
+struct PersonLook {
+  bool selected = false;
+  bool evenements = false;
+  bool editing = false;
+  friend bool operator==(const PersonLook&, const PersonLook&) = default;
+};
+
+class PersonItem : public PaintedItem {
+ public:
+  enum { Type = UserType + 1 };
+  explicit PersonItem(std::string id);
+  int type() const override { return Type; }
+
+  // Rebuilds the picture when the node or the look changed; returns whether it did.
+  bool show(const doc::Node& node, const PersonLook& look);
+  // The next show rebuilds the picture (its texts follow a new language).
+  void invalidate() { built_ = false; }
+  const std::string& id() const { return id_; }
+  const doc::Node& node() const { return node_; }
+  QString accessibleLabel;
+  // Called when the item takes the keyboard focus.
+  std::function<void(PersonItem&)> onFocus;
+
+  // The symbol, dates and name: what a click on the person hits.
+  QPainterPath shape() const override;
+  static QRectF symbolBox() { return {0, 0, 60, 60}; }
+  // The symbol with its dates above and its name (and badges) below.
+  QRectF wholeBox() const;
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  std::string id_;
+  doc::Node node_;
+  PersonLook look_;
+  bool built_ = false;
+};
+
+// The invisible 24 × 24 union point: only a place to click.
+class UnionItem : public QGraphicsItem {
+ public:
+  enum { Type = UserType + 2 };
+  explicit UnionItem(std::string id);
+  int type() const override { return Type; }
+  const std::string& id() const { return id_; }
+  QRectF boundingRect() const override { return {0, 0, 24, 24}; }
+  void paint(QPainter*, const QStyleOptionGraphicsItem*, QWidget*) override {}
+
+ private:
+  std::string id_;
+};
+
+class FrameItem : public PaintedItem {
+ public:
+  enum { Type = UserType + 3 };
+  int type() const override { return Type; }
+  // Rebuilds the picture when the frame changed.
+  void show(const clinical::HouseholdFrame& frame);
+  const clinical::HouseholdFrame& frame() const { return frame_; }
+  // The dashed outline and the label tab: the inside is the canvas's.
+  QPainterPath shape() const override;
+
+ private:
+  clinical::HouseholdFrame frame_;
+  bool built_ = false;
+};
+
+// The labels and marks of a line, over the persons; never hit.
+class RelationDecorItem : public PaintedItem {
+ public:
+  enum { Type = UserType + 5 };
+  RelationDecorItem();
+  int type() const override { return Type; }
+  void show(const notation::Group& decor);
+};
+
+// One relation line, with the item of its labels, which stands higher (both
+// owned by the scene; the canvas deletes them together).
+class RelationItem : public PaintedItem {
+ public:
+  enum { Type = UserType + 4 };
+  RelationItem(std::string id, RelationDecorItem* decor);
+  int type() const override { return Type; }
+  const std::string& id() const { return id_; }
+
+  // Rebuilds the picture when the piece changed; returns whether it did.
+  bool show(const notation::LinePiece& piece);
+  void setSelected(bool selected);
+  void setDimmed(bool dimmed);
+  const notation::LinePiece& piece() const { return piece_; }
+  RelationDecorItem& decor() { return *decor_; }
+  QString accessibleLabel;
+
+  // The skeleton widened to 20: easy to hit, never far from the line.
+  QPainterPath shape() const override { return hitArea_; }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+ private:
+  std::string id_;
+  notation::LinePiece piece_;
+  QPainterPath skeleton_;
+  QPainterPath hitArea_;
+  bool selected_ = false;
+  bool built_ = false;
+  RelationDecorItem* decor_;
+};
+
+}  // namespace geno::app::editor
