@@ -297,6 +297,54 @@ TEST(Crossings, FastCountEqualsTheAllPairsCount) {
     lines.push_back(infinite);
     cases.push_back({"adversarial", std::move(lines)});
   }
+  for (std::uint64_t seed = 5; seed <= 6; ++seed) {
+    // Axis-aligned routes on a coarse lattice, as genogram lines are drawn:
+    // pieces that overlap on one line, meet end to end, end exactly on
+    // another piece, or share the heights and abscissas where the fast count
+    // cuts the drawing; a few slants among them.
+    Lines random(seed);
+    std::vector<CountedLine> lines;
+    for (int l = 0; l < 300; ++l) {
+      CountedLine line;
+      line.couple = random.next() % 4 == 0;
+      line.filiation = !line.couple && random.next() % 2 == 0;
+      line.unionNode = static_cast<int>(random.next() % 20);
+      notation::Polyline stroke{{random.coordinate(30) * 20, random.coordinate(12) * 20}};
+      for (int k = 0; k < 3; ++k) {
+        notation::Point next = stroke.back();
+        const std::uint64_t step = random.next() % 9;
+        if (step < 4) {
+          next.x = random.coordinate(30) * 20;
+        } else if (step < 8) {
+          next.y = random.coordinate(12) * 20;
+        } else {
+          next = {random.coordinate(30) * 20, random.coordinate(12) * 20};
+        }
+        stroke.push_back(next);
+      }
+      line.strokes.push_back(stroke);
+      lines.push_back(std::move(line));
+    }
+    cases.push_back({"straight lattice", std::move(lines)});
+  }
+  {
+    // Extreme magnitudes: differences that overflow to infinity (and
+    // orientations that come out as not a number), products that underflow
+    // to zero, next to ordinary crossings.
+    const double big = 1e308;
+    const double tiny = 1e-200;
+    std::vector<CountedLine> lines;
+    const auto add = [&](notation::Polyline stroke) { lines.push_back(CountedLine{{std::move(stroke)}, false, false, -1}); };
+    add({{-big, 0}, {big, 0}});
+    add({{0, -big}, {0, big}});
+    add({{-big, 1}, {big, 1}});
+    add({{tiny, -tiny}, {tiny, tiny}});
+    add({{0, tiny / 2}, {2 * tiny, tiny / 2}});
+    add({{-1, 5}, {1, 5}});
+    add({{0.5, 4}, {0.5, 6}});
+    add({{-big, -big}, {big, big}});
+    cases.push_back({"extreme magnitudes", std::move(lines)});
+  }
   {
     // Real lines of a generated genogram laid out.
     testdata::FamilyOptions options;
