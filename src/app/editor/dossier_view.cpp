@@ -396,8 +396,12 @@ void DossierView::scheduleRefresh() {
   }, Qt::QueuedConnection);
 }
 
-void DossierView::flush() {
+void DossierView::redrawNow() {
   if (refreshPending_ && editor_) refresh();
+}
+
+void DossierView::flush() {
+  redrawNow();
   if (saves_) saves_->flush();
 }
 
@@ -506,26 +510,24 @@ doc::DossierRecord DossierView::recordToSave() const {
 
 void DossierView::save() {
   savedRevision_ = editor_->revision();
-  const doc::DossierRecord record = recordToSave();
-  saves_->submit(doc::toJson(record));
-  if (backupState_ == platform::backup_state::kReady) {
-    const exchange::ExportIdentity identity{record.firstName, record.lastName, record.birthDate};
-    pendingBackup_ = exchange::buildExportText(dossierId_, identity, editor_->document(), session_.now());
-    backupTimer_->start();
-  }
+  saves_->submit(recordToSave());
+  // The backup file follows two seconds after the last change; any change
+  // meanwhile starts the wait again, so the text is made when it fires.
+  if (backupState_ == platform::backup_state::kReady) backupTimer_->start();
 }
 
 void DossierView::writeBackup() {
-  if (!editor_ || pendingBackup_.empty()) return;
+  if (!editor_) return;
   bool written = false;
   try {
-    const std::string sealed = session_.vault().sealExport(pendingBackup_);
     const doc::DossierRecord record = recordToSave();
+    const exchange::ExportIdentity identity{record.firstName, record.lastName, record.birthDate};
+    const std::string text = exchange::buildExportText(dossierId_, identity, editor_->document(), session_.now());
+    const std::string sealed = session_.vault().sealExport(text);
     written = session_.backup().write(dossierId_, doc::textOf(record.firstName), doc::textOf(record.lastName), sealed);
   } catch (const std::exception& e) {
     qWarning("Sauvegarde automatique impossible : %s", e.what());
   }
-  pendingBackup_.clear();
   if (!written) {
     backupState_ = session_.backup().status().state;
     refresh();

@@ -57,8 +57,10 @@ class DossierView : public QWidget {
   const std::string& backupState() const { return backupState_; }
   QString title() const;
 
-  // Applies the pending redraw and save at once (they otherwise wait for the
-  // event loop), then waits for the store.
+  // Applies the pending redraw, and with it the save, at once (they
+  // otherwise wait for the event loop).
+  void redrawNow();
+  // The same, then waits for the store.
   void flush();
 
   // The flows of the keyboard, the halo and the menus.
@@ -124,7 +126,6 @@ class DossierView : public QWidget {
   bool keyboardSelection_ = false;
   std::uint64_t savedRevision_ = 0;
   std::string backupState_ = "off";
-  std::string pendingBackup_;
 };
 
 // The factory the application root uses for an open dossier.

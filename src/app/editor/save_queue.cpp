@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/document/model_json.h"
 #include "platform/store/dossier_store.h"
 
 namespace geno::app::editor {
@@ -18,7 +19,7 @@ SaveQueue::~SaveQueue() {
   worker_.join();
 }
 
-void SaveQueue::submit(nlohmann::ordered_json record) {
+void SaveQueue::submit(doc::DossierRecord record) {
   {
     std::lock_guard lock(mutex_);
     pending_ = std::move(record);
@@ -36,13 +37,13 @@ void SaveQueue::run() {
   for (;;) {
     wake_.wait(lock, [this] { return pending_ || stopping_; });
     if (!pending_) return;  // stopping, nothing left to write
-    nlohmann::ordered_json record = std::move(*pending_);
+    doc::DossierRecord record = std::move(*pending_);
     pending_.reset();
     writing_ = true;
     lock.unlock();
     std::optional<std::string> failure;
     try {
-      store_.saveDossier(record);
+      store_.saveDossier(doc::toJson(record));
     } catch (const std::exception& e) {
       failure = e.what();
     } catch (...) {

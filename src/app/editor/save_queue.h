@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "core/document/model.h"
+
 namespace geno::platform {
 class DossierStore;
 }
@@ -30,7 +32,8 @@ class SaveQueue {
   // Finishes the writes already asked for: closing the view loses nothing.
   ~SaveQueue();
 
-  void submit(nlohmann::ordered_json record);
+  // The record is turned into its stored form on the worker, too.
+  void submit(doc::DossierRecord record);
   // Blocks until every submitted record is written (tests, closing).
   void flush();
 
@@ -43,7 +46,7 @@ class SaveQueue {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<nlohmann::ordered_json> pending_;
+  std::optional<doc::DossierRecord> pending_;
   bool writing_ = false;
   bool stopping_ = false;
   std::thread worker_;

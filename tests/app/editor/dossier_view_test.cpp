@@ -232,6 +232,12 @@ class DossierViewTest : public QObject {
     QTest::keyClick(open.view->canvas(), Qt::Key_Delete);
     QVERIFY(!doc::findNode(open.stored().nodes, partner));
     QCOMPARE(open.stored().nodes.size(), std::size_t{1});  // the union went with him
+
+    // Nothing to link among half-siblings: only the information, no undo step.
+    const std::size_t steps = open.editor().history().pastSize();
+    open.view->linkHalfSiblings();
+    QCOMPARE(open.alerts.back(), QString::fromStdString(i18n::translate("canevas.info.aucuneDemiFratrie")));
+    QCOMPARE(open.editor().history().pastSize(), steps);
   }
 
   void aBurstOfEditsMakesOneBackupWrite() {
