@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/editor/canvas_view.h"
 #include "app/editor/display_lists.h"
 #include "app/editor/halo.h"
@@ -485,6 +487,15 @@ void DossierView::refresh() {
   } else {
     banner_->hide();
   }
+  if (reveal_) {
+    // The new person may have been placed outside the view: bring it in,
+    // so that its first name can be typed where it stands.
+    const std::string id = std::exchange(reveal_, std::nullopt).value();
+    const QRect shown = canvas_->personRectInViewport(id);
+    const doc::Node* node = doc::findNode(editor_->document().nodes, id);
+    if (node && !canvas_->viewport()->rect().contains(shown))
+      canvas_->centreOn(QPointF(node->position.x + 30, node->position.y + 30), canvas_->zoom(), 300);
+  }
   placeOverlays();
   halo_->refresh();
   if (keyboardSelection_ && editor_->selectedPersonId()) {
@@ -557,7 +568,9 @@ void DossierView::showResult(const EditResult& result) {
 }
 
 void DossierView::quickAdd(std::string_view kind, const doc::RelativeFields& fields) {
-  showResult(editor_->quickAdd(kind, fields));
+  const EditResult result = editor_->quickAdd(kind, fields);
+  reveal_ = result.newPersonId;
+  showResult(result);
 }
 
 void DossierView::personClicked(const std::string& id) {

@@ -124,6 +124,7 @@ class DossierView : public QWidget {
   bool refreshPending_ = false;
   bool saveFailed_ = false;
   bool keyboardSelection_ = false;
+  std::optional<std::string> reveal_;  // a new person to bring into view
   std::uint64_t savedRevision_ = 0;
   std::string backupState_ = "off";
 };

@@ -142,10 +142,11 @@ class DossierViewTest : public QObject {
     // Camille's parents are both there: the entries say why they are off.
     QMenu* menu = open.view->halo()->openMenu();
     QVERIFY(menu);
-    const auto father = std::find_if(menu->actions().begin(), menu->actions().end(), [](QAction* a) {
+    const QList<QAction*> entries = menu->actions();
+    const auto father = std::find_if(entries.begin(), entries.end(), [](QAction* a) {
       return a->text() == QString::fromStdString(i18n::translate("lien.type.pere"));
     });
-    QVERIFY(father != menu->actions().end());
+    QVERIFY(father != entries.end());
     QVERIFY(!(*father)->isEnabled());
     QCOMPARE((*father)->toolTip(), QString::fromStdString(i18n::translate("lien.garde.deuxParents")));
   }
@@ -158,6 +159,7 @@ class DossierViewTest : public QObject {
     const auto child = open.editor().selectedPersonId();
     QVERIFY(child && *child != "patient");
     QCOMPARE(open.editor().renamingPersonId(), child);
+    QTest::qWait(450);  // the view glides to the new person
     shoot(open.window.get(), "prenom");
     Q_EMIT open.view->canvas()->nameCommitted(*child, QStringLiteral("  Léa "));
     const doc::DossierRecord saved = open.stored();
