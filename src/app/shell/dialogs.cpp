@@ -1,34 +1,128 @@
 #include "app/shell/dialogs.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/shell/texts.h"
 #include "app/shell/theme.h"
 
 namespace geno::app {
 
+// Covers the window behind an open dialog: every press on it belongs to the
+// dialog, which may take it as "no".
+class Backdrop : public QWidget {
+ public:
+  Backdrop(QWidget* window, ModalDialog* dialog, bool closesDialog)
+      : QWidget(window), window_(window), dialog_(dialog), closesDialog_(closesDialog) {
+    setObjectName("fond-modal");
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(palette::kBackdrop)));
+    setGeometry(window->rect());
+    window->installEventFilter(this);
+    show();
+    raise();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Resize) setGeometry(window_->rect());
+    // The window behind came forward (the system's window switcher): the
+    // keyboard goes back to the dialog.
+    if (watched == window_ && event->type() == QEvent::WindowActivate) {
+      QTimer::singleShot(0, dialog_, [dialog = dialog_] {
+        if (!dialog || !dialog->isVisible()) return;
+        dialog->raise();
+        dialog->activateWindow();
+      });
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    if (closesDialog_ && dialog_) dialog_->reject();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void wheelEvent(QWheelEvent* event) override { event->accept(); }
+
+ private:
+  QWidget* window_;
+  QPointer<ModalDialog> dialog_;
+  bool closesDialog_;
+};
+
+namespace {
+
+// Open dialogs, the front one last.
+std::vector<QPointer<ModalDialog>>& openDialogs() {
+  static std::vector<QPointer<ModalDialog>> dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
 ModalDialog::ModalDialog(QWidget* parent) : QDialog(parent) {
-  setModal(true);
   setObjectName("page");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
+ModalDialog::~ModalDialog() { removeBackdrop(); }
+
+ModalDialog* ModalDialog::shown() {
+  auto& dialogs = openDialogs();
+  std::erase_if(dialogs, [](const QPointer<ModalDialog>& dialog) { return !dialog || !dialog->isVisible(); });
+  return dialogs.empty() ? nullptr : dialogs.back().data();
+}
+
 int ModalDialog::exec() {
-  if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr) {
-    auto* dimmer = new QWidget(window);
-    dimmer->setAttribute(Qt::WA_StyledBackground);
-    dimmer->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(palette::kBackdrop)));
-    dimmer->setGeometry(window->rect());
-    dimmer->show();
-    dimmer_ = dimmer;
+  QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!window) return QDialog::exec();
+  // Qt's own modality would block every press on the window behind, the
+  // backdrop's included: the backdrop does the blocking instead.
+  QPointer<QWidget> focus = QApplication::focusWidget();
+  QPointer<ModalDialog> self = this;
+  backdrop_ = new Backdrop(window, this, closesOnBackdrop_);
+  openDialogs().push_back(this);
+  setResult(QDialog::Rejected);
+  QEventLoop loop;
+  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+  show();
+  if (isVisible()) loop.exec(QEventLoop::DialogExec);
+  if (!self) return QDialog::Rejected;
+  removeBackdrop();
+  if (focus) {
+    focus->activateWindow();
+    focus->setFocus();
   }
-  const int result = QDialog::exec();
-  delete dimmer_.data();
-  return result;
+  return result();
+}
+
+void ModalDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (alertMessage_) announce(alertMessage_, Announcement::Alert);
+}
+
+void ModalDialog::done(int result) {
+  QDialog::done(result);
+  removeBackdrop();
+}
+
+void ModalDialog::removeBackdrop() {
+  // The press that answered the dialog may still be on its way through the
+  // backdrop: off the window at once, deleted later.
+  if (!backdrop_) return;
+  backdrop_->hide();
+  backdrop_->setParent(nullptr);
+  backdrop_->deleteLater();
+  backdrop_ = nullptr;
 }
 
 namespace {
@@ -43,15 +137,22 @@ QVBoxLayout* dialogLayout(QDialog* dialog) {
 }  // namespace
 
 bool askConfirmation(QWidget* parent, const QString& question) {
+  // One question at a time: a new one answers the open one no.
+  static QPointer<ModalDialog> open;
+  if (open) open->reject();
   ModalDialog dialog(parent);
+  open = &dialog;
   dialog.setObjectName("confirmation");
+  dialog.setClosesOnBackdrop(true);
   dialog.setWindowTitle(QString::fromUtf8(u8"Génogramme"));
   dialog.setAccessibleDescription(question);
   auto* layout = dialogLayout(&dialog);
   auto* label = makeLabel(&dialog);
+  label->setObjectName("question");
   label->setText(question);
   label->setMinimumWidth(380);
   layout->addWidget(label);
+  dialog.setAlertMessage(label);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* cancel = new QPushButton(text("confirmation.annuler"), &dialog);
@@ -101,9 +202,8 @@ std::optional<std::string> askPassword(QWidget* parent, const QString& message) 
   buttons->addWidget(cancel);
   buttons->addWidget(submit);
   layout->addLayout(buttons);
-  QObject::connect(field, &QLineEdit::textChanged, submit, [submit](const QString& typed) {
-    submit->setEnabled(!typed.isEmpty());
-  });
+  QObject::connect(field, &QLineEdit::textChanged, submit,
+                   [submit](const QString& typed) { submit->setEnabled(!typed.isEmpty()); });
   QObject::connect(field, &QLineEdit::returnPressed, &dialog, [&] {
     if (!field->text().isEmpty()) dialog.accept();
   });

@@ -188,6 +188,11 @@ void LockScreen::refresh() {
   texts_.refresh();
 }
 
+void LockScreen::showRecoveryError() {
+  refresh();
+  announce(recoveryError_, Announcement::Alert);
+}
+
 void LockScreen::setWorking(bool working) {
   working_ = working;
   for (QLineEdit* field : {password_, code_, newPassword_, confirmation_}) field->setReadOnly(working);
@@ -211,6 +216,7 @@ void LockScreen::submitPassword() {
         passwordFailed_ = true;
         password_->clear();
         refresh();
+        announce(passwordError_, Announcement::Alert);
         password_->setFocus();
       });
 }
@@ -225,7 +231,7 @@ void LockScreen::submitRecovery() {
   } else if (newPassword_->text() != confirmation_->text()) {
     recoveryErrorKey_ = "verrou.recup.err.confirmation";
   }
-  if (!recoveryErrorKey_.empty()) return refresh();
+  if (!recoveryErrorKey_.empty()) return showRecoveryError();
   setWorking(true);
   session_.background().run(
       this,
@@ -241,7 +247,7 @@ void LockScreen::submitRecovery() {
         }
         if (outcome.failed()) qWarning("Récupération impossible : %s", outcome.error.c_str());
         recoveryErrorKey_ = outcome.failed() ? "verrou.recup.err.echec" : "verrou.recup.err.codeIncorrect";
-        refresh();
+        showRecoveryError();
       });
 }
 

@@ -35,6 +35,7 @@ class LockScreen : public QWidget {
   void refresh();
   void submitPassword();
   void submitRecovery();
+  void showRecoveryError();
   void setWorking(bool working);
 
   Session& session_;

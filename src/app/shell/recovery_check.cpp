@@ -89,7 +89,6 @@ void RecoveryCheck::refresh() {
   answerLabel_->setVisible(answer_ != Answer::None);
   answerLabel_->setText(text(answer_ == Answer::Right ? "secours.bon" : "secours.mauvais"));
   setRole(answerLabel_, answer_ == Answer::Right ? Role::Success : Role::Error);
-  answerLabel_->setAccessibleDescription(answerLabel_->text());
 }
 
 void RecoveryCheck::verify() {
@@ -112,6 +111,7 @@ void RecoveryCheck::verify() {
         }
         answer_ = right ? Answer::Right : Answer::Wrong;
         refresh();
+        announce(answerLabel_, Announcement::Status);
       });
 }
 

@@ -193,6 +193,7 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
     if (clipboard) clipboard->setText(code);
     if (!clipboard || clipboard->text() != code) {
       copyFailed->show();
+      announce(copyFailed, Announcement::Alert);
       platform::journalAppend({std::string(platform::kJournalError),
                                "copie-code: " + std::string(clipboard ? "presse-papiers refusé" : "presse-papiers absent"),
                                std::nullopt, std::nullopt});

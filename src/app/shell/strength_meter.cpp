@@ -52,8 +52,11 @@ StrengthMeter::StrengthMeter(QLineEdit* field, QWidget* parent) : QWidget(parent
 }
 
 void StrengthMeter::follow(const QString& password) {
+  const std::string before = strength_.label;
   strength_ = platform::passwordStrength(password.toStdString());
   showStrength();
+  // Read out when the verdict changes, not at every key.
+  if (strength_.label != before && strength_.percent > 0) announce(label_, Announcement::Status);
 }
 
 void StrengthMeter::showStrength() {
@@ -62,7 +65,6 @@ void StrengthMeter::showStrength() {
   bar_->set(strength_.percent, colour);
   label_->setText(text("mdp.robustesse", {{"niveau", i18n::translate(strength_.label)}}));
   label_->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-  label_->setAccessibleName(label_->text());
 }
 
 }  // namespace geno::app

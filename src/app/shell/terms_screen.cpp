@@ -30,7 +30,6 @@ TermsScreen::TermsScreen(QWidget* parent) : QWidget(parent) {
   auto* card = new QFrame(this);
   setRole(card, Role::Card);
   card->setMaximumWidth(660);
-  card->setAccessibleName(text("cgv.titre"));
   outer->addWidget(card, 1, Qt::AlignHCenter);
   card->setMinimumWidth(560);
 
@@ -84,6 +83,7 @@ TermsScreen::TermsScreen(QWidget* parent) : QWidget(parent) {
 
   texts_.bind([=, this] {
     brand->setText(text("marque.nom").toUpper());
+    card->setAccessibleName(text("cgv.titre"));
     title->setText(text("cgv.titre"));
     subtitle->setText(text("cgv.sousTitre", {{"date", i18n::translate("cgv.date")}}));
     box_->setText(text("cgv.case"));

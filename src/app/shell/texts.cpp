@@ -1,5 +1,6 @@
 #include "app/shell/texts.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 #include "core/i18n/emphasis.h"
@@ -43,5 +44,24 @@ QLabel* makeLabel(QWidget* parent, Role role) {
 }
 
 void setTourAnchor(QWidget* widget, const char* anchor) { widget->setProperty("visite", QString::fromLatin1(anchor)); }
+
+namespace {
+
+AnnouncementListener& announcementListener() {
+  static AnnouncementListener listener;
+  return listener;
+}
+
+}  // namespace
+
+void setAnnouncementListener(AnnouncementListener listener) { announcementListener() = std::move(listener); }
+
+void announce(QWidget* message, Announcement kind) {
+  if (announcementListener()) announcementListener()(message, kind);
+  // A label's accessible name is its text: a changed name is what screen
+  // readers speak for a status; an alert event is spoken at once.
+  QAccessibleEvent event(message, kind == Announcement::Alert ? QAccessible::Alert : QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&event);
+}
 
 }  // namespace geno::app

@@ -43,4 +43,13 @@ QLabel* makeLabel(QWidget* parent, Role role = Role::Body);
 // Tour anchors: the name the guided tour looks for.
 void setTourAnchor(QWidget* widget, const char* anchor);
 
+// A message that assistive technology reads out as it appears: a status
+// waits for a pause, an alert interrupts.
+enum class Announcement { Status, Alert };
+void announce(QWidget* message, Announcement kind);
+// Hears every announcement besides assistive technology (tests: without a
+// screen reader running, Qt drops the events themselves).
+using AnnouncementListener = std::function<void(const QWidget* message, Announcement kind)>;
+void setAnnouncementListener(AnnouncementListener listener);
+
 }  // namespace geno::app

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/shell/app_root.h"
+#include "app/shell/dialogs.h"
 #include "app/shell/session.h"
 #include "platform/store/local_store.h"
 #include "support/temp_folder.h"
@@ -36,7 +37,9 @@ struct Profile {
   // The guide opens by itself on a first visit; these tests come later.
   Profile() { local.set("genogramme-bienvenue-vue", "1"); }
 
-  std::unique_ptr<Session> session(QString platformName = QStringLiteral("Debian GNU/Linux 12")) {
+  // Tests replace parts (the backup folder, the updater, the store's hooks)
+  // before making the session.
+  SessionOptions options(QString platformName = QStringLiteral("Debian GNU/Linux 12")) {
     SessionOptions options;
     options.store.databaseFile = folder / "genogramme-db.sqlite3";
     options.store.clock = time.clock();
@@ -44,7 +47,11 @@ struct Profile {
     options.vault.iterations = 1000;
     options.local = &local;
     options.platformName = std::move(platformName);
-    return std::make_unique<Session>(std::move(options));
+    return options;
+  }
+
+  std::unique_ptr<Session> session(QString platformName = QStringLiteral("Debian GNU/Linux 12")) {
+    return std::make_unique<Session>(options(std::move(platformName)));
   }
 };
 
@@ -53,7 +60,8 @@ inline void onNextDialog(std::function<void(QDialog*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(10);
   QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QDialog* dialog = ModalDialog::shown();
+    if (!dialog) dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
     timer->stop();
     timer->deleteLater();

@@ -81,7 +81,8 @@ void onDialog(QWidget& window, const QString& name, std::function<void(QDialog*)
   auto* timer = new QTimer;
   timer->setInterval(20);
   QObject::connect(timer, &QTimer::timeout, [&window, timer, name, close = std::move(close)] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    QDialog* dialog = ModalDialog::shown();
+    if (!dialog) dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible()) return;
     timer->stop();
     timer->deleteLater();
