@@ -10,54 +10,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <nlohmann/json.hpp>
-#include <openssl/opensslv.h>
-#include <sqlite3.h>
-#include <unicode/uvernum.h>
-
 #include "app/shell/app_root.h"
+#include "app/shell/licences.h"
 #include "app/shell/vault_settings.h"
 #include "core/version.h"
 #include "platform/journal/error_journal.h"
 
 namespace geno::app {
-namespace {
-
-struct Notice {
-  const char* name;
-  QString version;
-  const char* licence;
-};
-
-std::vector<Notice> notices() {
-  return {
-      {"Qt", QString::fromLatin1(QT_VERSION_STR), "LGPL-3.0-only"},
-      {"nlohmann/json",
-       QStringLiteral("%1.%2.%3")
-           .arg(NLOHMANN_JSON_VERSION_MAJOR)
-           .arg(NLOHMANN_JSON_VERSION_MINOR)
-           .arg(NLOHMANN_JSON_VERSION_PATCH),
-       "MIT"},
-      {"OpenSSL", QStringLiteral("%1.%2.%3").arg(OPENSSL_VERSION_MAJOR).arg(OPENSSL_VERSION_MINOR).arg(OPENSSL_VERSION_PATCH),
-       "Apache-2.0"},
-      {"ICU", QString::fromLatin1(U_ICU_VERSION), "Unicode-3.0"},
-      {"SQLite", QString::fromLatin1(SQLITE_VERSION), "blessing"},
-  };
-}
-
-}  // namespace
 
 bool updatesOffered(const QString& platformName) { return platformName.contains(QStringLiteral("mac"), Qt::CaseInsensitive); }
-
-QString noticesLine() {
-  QStringList items;
-  for (const Notice& notice : notices()) {
-    items << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(notice.name), notice.version, QLatin1String(notice.licence));
-  }
-  return items.join(QStringLiteral(" · "));
-}
-
-int noticeCount() { return static_cast<int>(notices().size()); }
 
 SettingsPanel::SettingsPanel(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("reglages-panneau");
@@ -323,19 +284,30 @@ QWidget* SettingsPanel::buildAbout(QWidget* parent) {
   auto* network = makeLabel(box, Role::Small);
   auto* list = makeLabel(box, Role::Small);
   list->setObjectName("mentions");
+  auto* versionRow = new QHBoxLayout;
+  versionRow->setSpacing(4);
+  auto* licences = new QPushButton(box);
+  licences->setObjectName("licences");
+  setRole(licences, Role::Link);
   auto* version = makeLabel(box, Role::Small);
+  version->setWordWrap(false);
+  versionRow->addWidget(licences);
+  versionRow->addWidget(version);
+  versionRow->addStretch();
   auto* brand = makeLabel(box, Role::Small);
   brand->setTextFormat(Qt::RichText);
   brand->setOpenExternalLinks(true);
-  for (QWidget* widget : std::initializer_list<QWidget*>{rule, title, intro, network, list, version, brand}) {
-    layout->addWidget(widget);
-  }
+  for (QWidget* widget : std::initializer_list<QWidget*>{rule, title, intro, network, list}) layout->addWidget(widget);
+  layout->addLayout(versionRow);
+  layout->addWidget(brand);
+  connect(licences, &QPushButton::clicked, this, [this] { showLicences(this); });
   texts_.bind([=] {
     title->setText(text("apropos.titre"));
     intro->setText(text("apropos.intro", {{"n", noticeCount()}}));
     network->setText(text("apropos.reseau"));
     list->setText(noticesLine());
-    version->setText(text("apropos.version", {{"version", kAppVersion}}));
+    licences->setText(text("apropos.voirTextes"));
+    version->setText(QStringLiteral("— ") + text("apropos.version", {{"version", kAppVersion}}));
     brand->setText(QStringLiteral("%1 — <a href='%2'>%3</a><br>%4 <a href='mailto:%5'>%5</a>")
                        .arg(text("marque.nom").toHtmlEscaped(), text("marque.siteUrl").toHtmlEscaped(),
                             text("marque.site").toHtmlEscaped(), text("marque.aide").toHtmlEscaped(),

@@ -28,10 +28,6 @@ struct UpdateProgress {
 // The updater is offered only on macOS; elsewhere new versions come by mail.
 bool updatesOffered(const QString& platformName);
 
-// The open-source libraries the program is built from, on one line.
-QString noticesLine();
-int noticeCount();
-
 class SettingsPanel : public QWidget {
   Q_OBJECT
 

@@ -1,0 +1,103 @@
+#include "app/shell/licences.h"
+
+#include <openssl/opensslv.h>
+#include <sodium/version.h>
+#include <sqlite3.h>
+#include <unicode/uvernum.h>
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/shell/dialogs.h"
+#include "app/shell/texts.h"
+
+namespace geno::app {
+namespace {
+
+struct Notice {
+  const char* name;
+  QString version;
+  const char* licence;
+};
+
+// Versions come from the headers of this build, so the list says what is
+// actually linked.
+std::vector<Notice> notices() {
+  return {
+      {"Qt", QString::fromLatin1(QT_VERSION_STR), "LGPL-3.0-only"},
+      {"nlohmann/json",
+       QStringLiteral("%1.%2.%3")
+           .arg(NLOHMANN_JSON_VERSION_MAJOR)
+           .arg(NLOHMANN_JSON_VERSION_MINOR)
+           .arg(NLOHMANN_JSON_VERSION_PATCH),
+       "MIT"},
+      {"OpenSSL",
+       QStringLiteral("%1.%2.%3").arg(OPENSSL_VERSION_MAJOR).arg(OPENSSL_VERSION_MINOR).arg(OPENSSL_VERSION_PATCH),
+       "Apache-2.0"},
+      // The same Unicode terms were renamed with ICU 74.
+      {"ICU", QString::fromLatin1(U_ICU_VERSION), U_ICU_VERSION_MAJOR_NUM >= 74 ? "Unicode-3.0" : "Unicode-DFS-2016"},
+      {"SQLite", QString::fromLatin1(SQLITE_VERSION), "blessing"},
+      {"libsodium", QString::fromLatin1(SODIUM_VERSION_STRING), "ISC"},
+  };
+}
+
+}  // namespace
+
+QString noticesLine() {
+  QStringList items;
+  for (const Notice& notice : notices()) {
+    items
+        << QStringLiteral("%1 %2 (%3)").arg(QLatin1String(notice.name), notice.version, QLatin1String(notice.licence));
+  }
+  return items.join(QStringLiteral(" · "));
+}
+
+int noticeCount() { return static_cast<int>(notices().size()); }
+
+QString licenceTexts() {
+  QFile file(QStringLiteral(":/licences/third-party.txt"));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void showLicences(QWidget* parent) {
+  ModalDialog dialog(parent);
+  dialog.setObjectName("licences");
+  dialog.setClosesOnBackdrop(true);
+  dialog.setWindowTitle(text("apropos.titre"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(24, 22, 24, 20);
+  layout->setSpacing(12);
+  auto* title = makeLabel(&dialog, Role::Title);
+  title->setText(text("apropos.titre"));
+  auto* line = makeLabel(&dialog, Role::Small);
+  line->setText(noticesLine());
+  auto* texts = new QPlainTextEdit(&dialog);
+  texts->setObjectName("textes");
+  texts->setReadOnly(true);
+  texts->setPlainText(licenceTexts());
+  texts->setAccessibleName(text("apropos.voirTextes"));
+  texts->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans Mono', monospace; font-size: 12px;"));
+  texts->setMinimumSize(640, 380);
+  auto* close = new QPushButton(text("apropos.fermer"), &dialog);
+  close->setObjectName("fermer");
+  setRole(close, Role::Primary);
+  layout->addWidget(title);
+  layout->addWidget(line);
+  layout->addWidget(texts, 1);
+  layout->addWidget(close, 0, Qt::AlignRight);
+  QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+  if (QWidget* window = parent ? parent->window() : nullptr) {
+    dialog.resize(std::min(820, window->width() - 60), std::min(640, window->height() - 60));
+  }
+  close->setFocus();
+  dialog.exec();
+}
+
+}  // namespace geno::app
