@@ -180,7 +180,7 @@ HomeScreen::HomeScreen(Session& session, QWidget* parent) : QWidget(parent), ses
 
   // The state read at mount: the backup folder, the vault, the initials.
   backup_ = session_.backup().status();
-  pausedRow_->setVisible(backup_.state == "needs-permission");
+  showPausedBackup();
   if (const auto stored = session_.setting("accueil-initiales"); stored && stored->is_boolean()) {
     initials_ = stored->get<bool>();
   }
@@ -300,21 +300,21 @@ QWidget* HomeScreen::buildContent() {
   // Paused backup: unreachable with a folder path, kept for a folder whose
   // permission can be withdrawn.
   pausedRow_ = new QFrame(content_);
+  pausedRow_->setObjectName("sauvegarde-en-pause");
   setRole(pausedRow_, Role::Section);
   auto* pausedLayout = new QHBoxLayout(pausedRow_);
   pausedBanner_ = makeLabel(pausedRow_, Role::Warning);
-  auto* reactivate = new QPushButton(pausedRow_);
+  pausedBanner_->setObjectName("pause-texte");
+  pausedReactivate_ = new QPushButton(pausedRow_);
+  pausedReactivate_->setObjectName("pause-reactiver");
   pausedLayout->addWidget(pausedBanner_, 1);
-  pausedLayout->addWidget(reactivate);
+  pausedLayout->addWidget(pausedReactivate_);
   pausedRow_->hide();
-  connect(reactivate, &QPushButton::clicked, this, [this] {
+  connect(pausedReactivate_, &QPushButton::clicked, this, [this] {
     backup_ = session_.backup().reauthorise();
-    pausedRow_->setVisible(backup_.state == "needs-permission");
+    showPausedBackup();
   });
-  texts_.bind([=, this] {
-    pausedBanner_->setText(text("accueil.sauvegardeEnPause", {{"dossier", backup_.folderName}}));
-    reactivate->setText(text("reglages.sauvegarde.reactiver"));
-  });
+  texts_.bind([this] { showPausedBackup(); });
   layout->addWidget(pausedRow_);
 
   recoveryCheck_ = new RecoveryCheck(session_, content_);
@@ -324,6 +324,12 @@ QWidget* HomeScreen::buildContent() {
   layout->addWidget(buildNotationCard());
   layout->addStretch();
   return scroll;
+}
+
+void HomeScreen::showPausedBackup() {
+  pausedRow_->setVisible(backup_.state == "needs-permission");
+  pausedBanner_->setText(text("accueil.sauvegardeEnPause", {{"dossier", backup_.folderName}}));
+  pausedReactivate_->setText(text("reglages.sauvegarde.reactiver"));
 }
 
 QWidget* HomeScreen::buildForm() {

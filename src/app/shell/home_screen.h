@@ -63,6 +63,7 @@ class HomeScreen : public QWidget {
   QWidget* buildListSection();
   QWidget* buildNotationCard();
   void showList();
+  void showPausedBackup();
   void openGuide();
   void chooseRestoreFile();
 
@@ -74,6 +75,7 @@ class HomeScreen : public QWidget {
   QPushButton* lockButton_ = nullptr;
   QLabel* pausedBanner_ = nullptr;
   QWidget* pausedRow_ = nullptr;
+  QPushButton* pausedReactivate_ = nullptr;
   RecoveryCheck* recoveryCheck_ = nullptr;
   QWidget* form_ = nullptr;
   QLineEdit* firstName_ = nullptr;

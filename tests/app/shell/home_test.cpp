@@ -5,14 +5,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QtTest>
 
+#include <filesystem>
 #include <fstream>
 
 #include "app/shell/application.h"
 #include "app/shell/home_rules.h"
 #include "app/shell/home_screen.h"
+#include "app/shell/licences.h"
 #include "app/shell/recovery_check.h"
 #include "app/shell/settings_panel.h"
 #include "app/shell/vault_settings.h"
@@ -24,6 +28,52 @@ namespace geno::app {
 
 using test::click;
 using test::type;
+
+namespace {
+
+// A backup folder whose permission was withdrawn; asking again gives the
+// state it is told to.
+class PausedBackup : public BackupFolder {
+ public:
+  explicit PausedBackup(std::string afterAsking) : afterAsking_(std::move(afterAsking)) {}
+  BackupStatus status() override { return {"needs-permission", std::nullopt, "Sauvegardes"}; }
+  BackupStatus choose(QWidget*) override { return status(); }
+  BackupStatus reauthorise() override {
+    ++asked;
+    return {afterAsking_, std::nullopt, afterAsking_ == "off" ? "" : "Sauvegardes"};
+  }
+  BackupStatus turnOff() override { return {}; }
+  int asked = 0;
+
+ private:
+  std::string afterAsking_;
+};
+
+// An update channel that offers what it is told and fails where it is told.
+class FakeUpdater : public Updater {
+ public:
+  std::optional<std::string> offer;
+  std::string checkFailure;
+  std::string installFailure;
+  std::vector<std::string> installed;
+
+  std::optional<std::string> check() override {
+    if (!checkFailure.empty()) throw std::runtime_error(checkFailure);
+    return offer;
+  }
+  void install(const std::string& version) override {
+    if (!installFailure.empty()) throw std::runtime_error(installFailure);
+    installed.push_back(version);
+  }
+};
+
+std::vector<std::string> journalMessages() {
+  std::vector<std::string> messages;
+  for (const auto& entry : platform::journalRead()) messages.push_back(entry.type + " " + entry.message);
+  return messages;
+}
+
+}  // namespace
 
 class HomeTest : public QObject {
   Q_OBJECT
@@ -249,6 +299,179 @@ class HomeTest : public QObject {
     delay->setCurrentIndex(delay->findData(0));
     Q_EMIT delay->activated(delay->currentIndex());
     QCOMPARE(open.session->setting("auto-lock-minutes"), std::optional<nlohmann::ordered_json>(0));
+  }
+
+  // The banner of a paused backup names the folder; "Réactiver" asks again
+  // and the banner goes once the folder is ready or turned off.
+  void pausedBackupBanner_data() {
+    QTest::addColumn<QString>("afterAsking");
+    QTest::addColumn<bool>("bannerAfter");
+    QTest::newRow("permission given") << "ready" << false;
+    QTest::newRow("permission still withheld") << "needs-permission" << true;
+    QTest::newRow("folder gone") << "off" << false;
+  }
+  void pausedBackupBanner() {
+    QFETCH(QString, afterAsking);
+    QFETCH(bool, bannerAfter);
+    test::Profile profile;
+    auto options = profile.options();
+    auto backup = std::make_unique<PausedBackup>(afterAsking.toStdString());
+    PausedBackup& folder = *backup;
+    options.backup = std::move(backup);
+    Session session(std::move(options));
+    HomeScreen home(session);
+    auto* banner = home.findChild<QWidget*>("sauvegarde-en-pause");
+    QVERIFY(banner->isVisibleTo(&home));
+    QCOMPARE(home.findChild<QLabel*>("pause-texte")->text(),
+             text("accueil.sauvegardeEnPause", {{"dossier", "Sauvegardes"}}));
+    QVERIFY(home.findChild<QLabel*>("pause-texte")->text().contains("Sauvegardes"));
+    QCOMPARE(home.findChild<QPushButton*>("pause-reactiver")->text(), QStringLiteral("Réactiver"));
+    click(&home, "pause-reactiver");
+    QCOMPARE(folder.asked, 1);
+    QCOMPARE(banner->isVisibleTo(&home), bannerAfter);
+    QTRY_VERIFY(!session.background().busy());
+  }
+
+  // The updates section on macOS: check, offer, install, and the failures
+  // shown with their text and kept in the journal.
+  void updateFlow_data() {
+    QTest::addColumn<QString>("offer");
+    QTest::addColumn<QString>("checkFailure");
+    QTest::addColumn<QString>("installFailure");
+    QTest::addColumn<QString>("etape");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("up to date") << "" << "" << "" << "aucune" << "Vous avez la dernière version.";
+    QTest::newRow("installed") << "0.15.0" << "" << "" << "installee"
+                               << "Mise à jour 0.15.0 installée — fermez et rouvrez l’application pour l’utiliser.";
+    QTest::newRow("check fails") << "" << "serveur injoignable" << "" << "erreur"
+                                 << "La vérification a échoué : serveur injoignable";
+    QTest::newRow("install fails") << "0.15.0" << "" << "signature invalide" << "erreur"
+                                   << "La vérification a échoué : signature invalide";
+  }
+  void updateFlow() {
+    QFETCH(QString, offer);
+    QFETCH(QString, checkFailure);
+    QFETCH(QString, installFailure);
+    QFETCH(QString, etape);
+    test::Profile profile;
+    auto options = profile.options(QStringLiteral("macOS 14.5"));
+    auto channel = std::make_unique<FakeUpdater>();
+    FakeUpdater& updater = *channel;
+    if (!offer.isEmpty()) updater.offer = offer.toStdString();
+    updater.checkFailure = checkFailure.toStdString();
+    updater.installFailure = installFailure.toStdString();
+    options.updater = std::move(channel);
+    Session session(std::move(options));
+    platform::journalClear();
+    HomeScreen home(session);
+    home.setSettingsOpen(true);
+    auto* panel = home.findChild<SettingsPanel*>();
+    QVERIFY(!home.findChild<QLabel*>("maj-courriel")->isVisibleTo(panel));
+    auto* install = home.findChild<QPushButton*>("maj-installer");
+    QVERIFY(!install->isVisibleTo(panel));
+
+    click(&home, "maj-verifier");
+    QTRY_VERIFY(panel->updateProgress().etape != "verification");
+    if (!offer.isEmpty()) {
+      QCOMPARE(panel->updateProgress().etape, std::string("disponible"));
+      QCOMPARE(home.findChild<QLabel*>("maj-etat")->text(), QStringLiteral("Version 0.15.0 disponible."));
+      QVERIFY(install->isVisibleTo(panel));
+      click(&home, "maj-installer");
+      QTRY_VERIFY(panel->updateProgress().etape != "telechargement");
+      QCOMPARE(updater.installed.size(), std::size_t(installFailure.isEmpty() ? 1 : 0));
+    }
+    QCOMPARE(QString::fromStdString(panel->updateProgress().etape), etape);
+    QTEST(home.findChild<QLabel*>("maj-etat")->text(), "status");
+    QVERIFY(!install->isVisibleTo(panel));
+    QVERIFY(home.findChild<QPushButton*>("maj-verifier")->isEnabled());
+    const std::string failure = (checkFailure + installFailure).toStdString();
+    QCOMPARE(journalMessages(),
+             failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{"mise-a-jour " + failure});
+  }
+
+  // A database that cannot be opened, or cannot be written: the home screen
+  // says so in its own lines, journals what it must, and goes on.
+  void failingStore_data() {
+    QTest::addColumn<bool>("unreadable");
+    QTest::newRow("cannot be opened") << true;
+    QTest::newRow("cannot be written") << false;
+  }
+  void failingStore() {
+    QFETCH(bool, unreadable);
+    test::Profile profile;
+    auto options = profile.options();
+    if (unreadable) {
+      // A folder where the database file should be.
+      options.store.databaseFile = profile.folder / "base-illisible";
+      std::filesystem::create_directories(options.store.databaseFile);
+    } else {
+      options.store.beforeWrite = [](std::string_view) { throw std::runtime_error("disque plein"); };
+    }
+    Session session(std::move(options));
+    platform::journalClear();
+    HomeScreen home(session);
+    QTRY_VERIFY(!session.background().busy());
+    QVERIFY(home.loaded());
+    QCOMPARE(home.findChild<QLabel*>("erreur-liste")->isVisibleTo(&home), unreadable);
+    QCOMPARE(home.findChild<QLabel*>("liste-vide")->isVisibleTo(&home), !unreadable);
+
+    QSignalSpy opened(&home, &HomeScreen::openDossier);
+    click(&home, "nouveau-dossier");
+    type(&home, "prenom", "Anne");
+    click(&home, "creer");
+    QVERIFY(home.formOpen());
+    QVERIFY(home.findChild<QLabel*>("erreur-creation")->isVisibleTo(&home));
+    QCOMPARE(home.findChild<QLabel*>("erreur-creation")->text(), text("accueil.form.echec"));
+    QVERIFY(home.findChild<QPushButton*>("creer")->isEnabled());
+    click(&home, "initiales");
+    QVERIFY(home.initials());
+    QCOMPARE(opened.size(), 0);
+
+    const auto messages = journalMessages();
+    QCOMPARE(messages.size(), std::size_t(2));
+    QVERIFY(messages[0].starts_with("erreur creation-dossier: "));
+    QVERIFY(messages[1].starts_with("erreur reglage-initiales: "));
+  }
+
+  // The about section's one-line list and the licence texts compiled in
+  // name the same components under the same licences.
+  void licencesNameTheLinkedComponents_data() {
+    QTest::addColumn<QString>("component");
+    QTest::addColumn<QString>("licence");
+    QTest::newRow("Qt") << "Qt" << "LGPL-3.0-only";
+    QTest::newRow("JSON") << "nlohmann/json" << "MIT";
+    QTest::newRow("OpenSSL") << "OpenSSL" << "Apache-2.0";
+    QTest::newRow("ICU") << "ICU" << "Unicode-DFS-2016";
+    QTest::newRow("SQLite") << "SQLite" << "blessing";
+    QTest::newRow("libsodium") << "libsodium" << "ISC";
+  }
+  void licencesNameTheLinkedComponents() {
+    QFETCH(QString, component);
+    QFETCH(QString, licence);
+    QCOMPARE(noticeCount(), 6);
+    QVERIFY(QRegularExpression(QRegularExpression::escape(component) + " [0-9][^ ]* \\(" +
+                               QRegularExpression::escape(licence) + "\\)")
+                .match(noticesLine())
+                .hasMatch());
+    const QStringList lines = licenceTexts().split('\n');
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+      return line.startsWith("  " + component) && line.contains(licence);
+    }));
+  }
+
+  void licencesShowFromTheAboutSection() {
+    Open open;
+    HomeScreen home(*open.session);
+    home.setSettingsOpen(true);
+    QString shown;
+    test::onNextDialog([&shown](QDialog* dialog) {
+      shown = dialog->findChild<QPlainTextEdit*>("textes")->toPlainText();
+      dialog->findChild<QPushButton*>("fermer")->click();
+    });
+    click(&home, "licences");
+    QVERIFY(shown.contains("GNU LESSER GENERAL PUBLIC LICENSE"));
+    QVERIFY(shown.contains("Apache License"));
+    QCOMPARE(shown, licenceTexts());
   }
 
   void vaultSettingsChangeThePasswordAndTheCode() {
