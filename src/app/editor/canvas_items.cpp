@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
+#include <QPicture>
 #include <algorithm>
 
 #include "app/output/drawing_painter.h"
@@ -107,11 +108,21 @@ void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bound
   if (drawing_.markers.empty()) drawing_.markers.push_back(notation::abuseArrowMarker());
   bounds_ = bounds;
   ++generation_;
+  picture_ = QPicture();
+  recorded_ = false;
   update();
 }
 
 void PaintedItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
-  paintElements(*painter, drawing_);
+  // Recorded once as painter commands (paths, not pixels): replaying them
+  // skips laying the glyphs out again and stays sharp at any scale.
+  if (!recorded_) {
+    QPainter recorder(&picture_);
+    paintElements(recorder, drawing_);
+    recorder.end();
+    recorded_ = true;
+  }
+  painter->drawPicture(0, 0, picture_);
 }
 
 // ---------------------------------------------------------------------------
@@ -245,8 +256,8 @@ void RelationItem::setSelected(bool selected) {
 }
 
 void RelationItem::setDimmed(bool dimmed) {
-  setOpacity(dimmed ? kDimmedOther : 1);
-  decor_->setOpacity(dimmed ? kDimmedOther : 1);
+  fade(*this, dimmed ? kDimmedOther : 1);
+  fade(*decor_, dimmed ? kDimmedOther : 1);
 }
 
 void RelationItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {

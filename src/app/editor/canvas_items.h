@@ -7,6 +7,7 @@
 
 #include <QGraphicsItem>
 #include <QPainterPath>
+#include <QPicture>
 #include <QString>
 #include <functional>
 #include <string>
@@ -30,6 +31,12 @@ inline constexpr double kDecorZ = 4;
 inline constexpr double kDimmedPerson = 0.18;
 inline constexpr double kDimmedOther = 0.15;
 
+// Sets an item's opacity, skipping the notification when it is unchanged
+// (thousands of items are visited on every new content).
+inline void fade(QGraphicsItem& item, double opacity) {
+  if (item.opacity() != opacity) item.setOpacity(opacity);
+}
+
 // A rough box round drawn elements (texts measured by the estimate of the
 // notation, generously), for the items' bounding rectangles.
 QRectF approximateBounds(const std::vector<notation::Element>& elements);
@@ -50,6 +57,8 @@ class PaintedItem : public QGraphicsItem {
   notation::Drawing drawing_;
   QRectF bounds_;
   int generation_ = 0;
+  QPicture picture_;
+  bool recorded_ = false;
 };
 
 // What a person's picture depends on besides its node.

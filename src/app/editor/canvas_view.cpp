@@ -176,7 +176,7 @@ struct CanvasView::Impl {
         const bool editing = content.editingPersonId == node.id;
         item->show(node, {content.selectedPersonId == node.id, content.eventsVisible, editing});
         if (!(gesture == Gesture::Dragging && pressed == item)) item->setPos(positionOf(node));
-        item->setOpacity(dimmed ? kDimmedPerson : 1);
+        fade(*item, dimmed ? kDimmedPerson : 1);
         const auto label = content.labels.find(node.id);
         item->accessibleLabel = label == content.labels.end() ? QString() : label->second;
       } else if (doc::isUnion(node)) {
@@ -205,7 +205,7 @@ struct CanvasView::Impl {
         scene.addItem(item);
       }
       item->show(frame);
-      item->setOpacity(content.dimmed.contains(frame.id) ? kDimmedOther : 1);
+      fade(*item, content.dimmed.contains(frame.id) ? kDimmedOther : 1);
       item->setAcceptedMouseButtons(content.dimmed.contains(frame.id) ? Qt::NoButton : Qt::LeftButton);
     }
     removeMissing(frames, ids);
@@ -578,7 +578,9 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent), impl_(std::make
 }
 
 CanvasView::~CanvasView() {
-  // The items go before the scene's helpers they point into.
+  // A first name being typed is dropped: the field loses its focus as the
+  // window goes, and no signal may leave a view being destroyed.
+  impl_->namingId.clear();
   impl_->animation.stop();
   impl_->scene.clear();
 }
