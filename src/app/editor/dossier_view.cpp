@@ -115,6 +115,19 @@ class OpenVaultFiles : public exchange::FileVault {
   platform::Vault& vault_;
 };
 
+// The export's own save goes the way of every save of the view.
+class ViewSaving : public exchange::DossierSaving {
+ public:
+  explicit ViewSaving(SaveQueue& saves) : saves_(saves) {}
+  doc::DossierRecord createDossier(const exchange::ExportIdentity&) override {
+    throw std::logic_error("the dossier view creates no dossier");
+  }
+  void saveDossier(const doc::DossierRecord& record) override { saves_.submit(record); }
+
+ private:
+  SaveQueue& saves_;
+};
+
 }  // namespace
 
 DossierView::DossierView(Session& session, std::string dossierId, std::function<void()> back, QWidget* parent,
@@ -177,6 +190,11 @@ void DossierView::buildHeader() {
   badge_->setObjectName("saveBadge");
   badge_->setTextFormat(Qt::RichText);
   row->addWidget(badge_);
+  badgeAction_ = new QPushButton(header_);
+  badgeAction_->setObjectName("badgeAction");
+  setRole(badgeAction_, Role::Link);
+  connect(badgeAction_, &QPushButton::clicked, this, &DossierView::exportBackup);
+  row->addWidget(badgeAction_);
   actionsButton_ = new QToolButton(header_);
   actionsButton_->setObjectName("actionsButton");
   actionsButton_->setPopupMode(QToolButton::InstantPopup);
@@ -191,6 +209,10 @@ void DossierView::buildHeader() {
     QAction* siblings = menu->addAction(text("actions.demiFratries"), this, &DossierView::linkHalfSiblings);
     siblings->setToolTip(text("actions.demiFratries.aide"));
     siblings->setEnabled(loaded());
+    menu->addSection(text("actions.partager"));
+    QAction* exported = menu->addAction(text("actions.exporter"), this, &DossierView::exportBackup);
+    exported->setToolTip(text("actions.exporter.aide"));
+    exported->setEnabled(loaded());
     menu->setToolTipsVisible(true);
   });
   row->addWidget(actionsButton_);
@@ -472,6 +494,8 @@ void DossierView::refresh() {
                            QString::fromStdString(state.label).toHtmlEscaped()));
   badge_->setToolTip(QString::fromStdString(state.detail));
   badge_->setAccessibleName(QString::fromStdString(state.label + ". " + state.detail));
+  badgeAction_->setText(QString::fromStdString(state.actionLabel));
+  badgeAction_->setVisible(state.action == "export" && !state.actionLabel.empty());
 
   // The linking banner.
   if (const auto& link = editor_->linking()) {
@@ -613,6 +637,19 @@ void DossierView::deleteSelection() {
 
 void DossierView::reorganise() {
   if (editor_) editor_->reorganise();
+}
+
+void DossierView::exportBackup() {
+  if (!editor_) return;
+  ViewFlowDialogs flowDialogs(this, dialogs_);
+  SaveDialogDestination destination(this);
+  OpenVaultFiles files(session_.vault());
+  ViewSaving saving(*saves_);
+  if (auto saved = exchange::exportDossier(editor_->record(), editor_->document(), files, destination, saving,
+                                           flowDialogs, session_.now())) {
+    editor_->setRecord(std::move(*saved));
+    refresh();
+  }
 }
 
 void DossierView::linkHalfSiblings() {

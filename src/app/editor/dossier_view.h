@@ -69,6 +69,9 @@ class DossierView : public QWidget {
   void deleteSelection();
   void reorganise();
   void linkHalfSiblings();
+  // "Exporter une sauvegarde": the genogram file through the save dialog;
+  // once written, the dossier remembers the date.
+  void exportBackup();
 
  Q_SIGNALS:
   // The dossier has been read and drawn.
@@ -108,6 +111,7 @@ class DossierView : public QWidget {
   QPushButton* backButton_ = nullptr;
   QLabel* titleLabel_ = nullptr;
   QLabel* badge_ = nullptr;
+  QPushButton* badgeAction_ = nullptr;
   QToolButton* actionsButton_ = nullptr;
   QLabel* loading_ = nullptr;
   QWidget* region_ = nullptr;

@@ -136,6 +136,8 @@ void AppRoot::closeDossier() {
 }
 
 void AppRoot::lock() {
+  // The open dossier's last changes are written while the key is still held.
+  if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flush();
   session_.vault().lockVault();
   openDossierId_.reset();
   vaultState_ = VaultState::Locked;

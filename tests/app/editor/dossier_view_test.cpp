@@ -15,6 +15,7 @@
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
 #include "core/i18n/messages.h"
+#include "platform/journal/error_journal.h"
 
 namespace geno::app::editor {
 
@@ -60,6 +61,8 @@ class DossierViewTest : public QObject {
     DossierView* view = nullptr;
     std::string id;
 
+    bool failWrites = false;
+
     explicit Open(bool example, bool withBackup = false) {
       i18n::setLanguage("fr");
       SessionOptions options;
@@ -68,6 +71,9 @@ class DossierViewTest : public QObject {
       options.store.localStore = &profile.local;
       options.vault.iterations = 1000;
       options.local = &profile.local;
+      options.store.beforeWrite = [this](std::string_view step) {
+        if (failWrites && step == "commit") throw std::runtime_error("disque plein");
+      };
       if (withBackup) {
         auto counting = std::make_unique<CountingBackup>();
         backup = counting.get();
@@ -116,6 +122,7 @@ class DossierViewTest : public QObject {
       QVERIFY(menu);
       for (QAction* action : menu->actions()) {
         if (action->text().startsWith(label)) {
+          menu->hide();  // as a click on the entry does, before it triggers
           action->trigger();
           QApplication::processEvents();
           view->flush();
@@ -127,6 +134,11 @@ class DossierViewTest : public QObject {
   };
 
  private Q_SLOTS:
+  void initTestCase() {
+    // The error journal lives in the profile: a temporary one.
+    qputenv("GENOGRAMME_PROFILE", journalFolder_.path().toUtf8());
+  }
+
   void opensTheExampleFamilyWithTitleAndAge() {
     Open open(true);
     QVERIFY(open.view->loaded());
@@ -174,6 +186,49 @@ class DossierViewTest : public QObject {
     open.view->canvas()->setFocus();
     QTest::keyClick(open.view->canvas(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(doc::textOf(doc::identityOf(*doc::findNode(open.stored().nodes, *child)).firstName), std::string());
+  }
+
+  void everyKindCanBeQuickAddedFromTheHalo() {
+    struct Case {
+      const char* kind;
+      const char* button;  // the halo button; the parents menu entries go through "parents"
+      const char* gender;
+      bool familyName;
+    };
+    const Case cases[] = {
+        {"pere", "parents", "homme", true},        {"mere", "parents", "femme", true},
+        {"frere", "parents", "homme", true},       {"soeur", "parents", "femme", true},
+        {"demi-frere", "parents", "homme", true},  {"demi-soeur", "parents", "femme", true},
+        {"conjoint", "partner", "", false},        {"enfant", "child", "", true},
+    };
+    Open open(false);
+    for (const Case& c : cases) {
+      open.select("patient");
+      const std::size_t before = open.editor().document().nodes.size();
+      open.halo(c.button)->click();
+      QApplication::processEvents();
+      if (std::string_view(c.button) == "parents")
+        open.choose(QString::fromStdString(i18n::translate(doc::relativeKindKey(c.kind))));
+      // A question (which union, which side) takes its first answer.
+      if (open.editor().selectedPersonId() == std::optional<std::string>("patient") && open.view->halo()->openMenu()) {
+        const QList<QAction*> entries = open.view->halo()->openMenu()->actions();
+        const auto first = std::find_if(entries.begin(), entries.end(),
+                                        [](QAction* a) { return !a->isSeparator() && a->isEnabled() && !a->text().isEmpty(); });
+        QVERIFY2(first != entries.end(), c.kind);
+        open.view->halo()->openMenu()->hide();
+        (*first)->trigger();
+        QApplication::processEvents();
+      }
+      open.view->flush();
+      QVERIFY2(open.editor().document().nodes.size() > before, c.kind);
+      const auto added = open.editor().selectedPersonId();
+      QVERIFY2(added && *added != "patient", c.kind);
+      QCOMPARE(open.editor().renamingPersonId(), added);
+      const doc::Identity& identity = doc::identityOf(*doc::findNode(open.editor().document().nodes, *added));
+      QCOMPARE(doc::textOf(identity.gender), std::string(c.gender));
+      QCOMPARE(doc::textOf(identity.lastName), std::string(c.familyName ? "Exemple" : ""));
+      Q_EMIT open.view->canvas()->nameCancelled(*added);
+    }
   }
 
   void refusalsAreAlertsAndLinkModeMakesTheLink() {
@@ -242,6 +297,25 @@ class DossierViewTest : public QObject {
     QCOMPARE(open.editor().history().pastSize(), steps);
   }
 
+  void aFailedSaveShowsOnTheBadgeAndInTheJournal() {
+    Open open(false);
+    open.failWrites = true;
+    open.select("patient");
+    open.editor().togglePin();
+    open.view->flush();
+    QTRY_VERIFY(open.view->saveFailed());
+    const auto entries = platform::journalRead();
+    QVERIFY(std::any_of(entries.begin(), entries.end(), [](const platform::JournalEntry& e) {
+      return e.message.starts_with("enregistrement-dossier: ") && e.message.find("disque plein") != std::string::npos;
+    }));
+    // Editing goes on; the next write that succeeds holds everything.
+    open.failWrites = false;
+    open.editor().togglePin();
+    QVERIFY(!doc::isPinned(*doc::findNode(open.stored().nodes, "patient")));
+    open.editor().togglePin();
+    QVERIFY(doc::isPinned(*doc::findNode(open.stored().nodes, "patient")));
+  }
+
   void aBurstOfEditsMakesOneBackupWrite() {
     Open open(false, true);
     open.select("patient");
@@ -254,6 +328,9 @@ class DossierViewTest : public QObject {
     QTest::qWait(2500);
     QCOMPARE(open.backup->writes, before + 1);
   }
+
+ private:
+  QTemporaryDir journalFolder_;
 };
 
 }  // namespace geno::app::editor
