@@ -108,18 +108,36 @@ class Slices {
   int count_;
 };
 
-// Horizontal against vertical pieces, the bulk of a genogram's lines. Such a
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// An entry of the sweep's lists of pieces by column.
+struct Entry {
+  std::uint32_t segment = kNone;
+  std::uint32_t next = kNone;
+  std::uint32_t previous = kNone;
+};
+
+// One sweep down the drawing finds every pair that may cross.
+//
+// Horizontal against vertical pieces, the bulk of a genogram's lines: such a
 // pair crosses properly only when each piece's position lies strictly inside
-// the other's extent (the signs of the orientations say exactly that). A
-// sweep down the drawing keeps the vertical pieces whose extent strictly
-// holds the current height, bucketed by x; each horizontal piece looks at the
-// buckets under its own extent. Pieces that only touch, such as the lines of
-// one sibship meeting at the sibship's bar, are never looked at.
+// the other's extent (the signs of the orientations say exactly that). The
+// sweep keeps the vertical pieces whose extent strictly holds the current
+// height, by column of x; each horizontal piece looks in the columns under
+// its own extent. Pieces that only touch, such as the lines of one sibship
+// meeting at the sibship's bar, are never looked at.
+//
+// Slanted pieces (twin brackets, curves: few) are kept from their top to
+// their bottom, ends included, in every column their x range covers, and
+// meet every piece whose box meets theirs: a horizontal piece when it looks,
+// a vertical or slanted piece when the later of the two enters. A pair that
+// shares several columns is taken in the leftmost one only.
 template <typename Visit>
-void forEachStraightPair(const std::vector<Segment>& segments, const Extent& extent, Visit visit) {
-  // At one height: vertical pieces ending there leave before the horizontal
-  // ones are looked at, and those starting there enter after.
-  enum Kind : std::uint8_t { kLeave, kLook, kEnter };
+void forEachPair(const std::vector<Segment>& segments, const Extent& extent, Visit visit) {
+  // The order of the events at one height: slanted pieces enter, vertical
+  // pieces ending there leave, horizontal pieces look, vertical pieces
+  // starting there enter, slanted pieces leave.
+  enum Kind : std::uint8_t { kSlantEnter, kLeave, kLook, kEnter, kSlantLeave, kKinds };
   struct Event {
     double y;
     Kind kind;
@@ -127,26 +145,33 @@ void forEachStraightPair(const std::vector<Segment>& segments, const Extent& ext
   };
   std::vector<Event> events;
   events.reserve(2 * segments.size());
-  std::size_t verticals = 0;
+  std::size_t uprights = 0;
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const Segment& s = segments[i];
     const auto index = static_cast<std::uint32_t>(i);
-    if (s.direction == Direction::kHorizontal) {
-      events.push_back({s.a.y, kLook, index});
-    } else if (s.direction == Direction::kVertical) {
-      events.push_back({s.minY, kEnter, index});
-      events.push_back({s.maxY, kLeave, index});
-      ++verticals;
+    switch (s.direction) {
+      case Direction::kHorizontal:
+        events.push_back({s.a.y, kLook, index});
+        break;
+      case Direction::kVertical:
+        events.push_back({s.minY, kEnter, index});
+        events.push_back({s.maxY, kLeave, index});
+        ++uprights;
+        break;
+      case Direction::kSlanted:
+        events.push_back({s.minY, kSlantEnter, index});
+        events.push_back({s.maxY, kSlantLeave, index});
+        ++uprights;
+        break;
     }
   }
-  if (verticals == 0 || events.size() == 2 * verticals) return;
 
   // Sorted by height and kind: a counting sort into about one bucket per
   // event, each bucket split by kind; the few buckets that hold more than one
   // height are then sorted on their own.
   const Slices buckets(extent.y0, extent.height(), static_cast<int>(events.size()));
-  const auto slot = [&](const Event& e) { return static_cast<std::size_t>(buckets(e.y)) * 3 + e.kind; };
-  std::vector<std::uint32_t> start(3 * events.size() + 1, 0);
+  const auto slot = [&](const Event& e) { return static_cast<std::size_t>(buckets(e.y)) * kKinds + e.kind; };
+  std::vector<std::uint32_t> start(kKinds * events.size() + 1, 0);
   for (const Event& e : events) ++start[slot(e) + 1];
   for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
   std::vector<Event> sorted(events.size());
@@ -154,130 +179,89 @@ void forEachStraightPair(const std::vector<Segment>& segments, const Extent& ext
     std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
     for (const Event& e : events) sorted[fill[slot(e)]++] = e;
   }
-  for (std::size_t k = 0; k + 3 < start.size(); k += 3) {
+  for (std::size_t k = 0; k + kKinds < start.size(); k += kKinds) {
     const auto first = sorted.begin() + start[k];
-    const auto last = sorted.begin() + start[k + 3];
+    const auto last = sorted.begin() + start[k + kKinds];
     if (std::any_of(first, last, [&](const Event& e) { return e.y != first->y; })) {
       std::sort(first, last, [](const Event& u, const Event& v) { return u.y != v.y ? u.y < v.y : u.kind < v.kind; });
     }
   }
 
-  // Vertical pieces in the sweep, by column: a doubly linked list per column
-  // through the pieces' indices.
-  constexpr std::uint32_t kNone = UINT32_MAX;
+  // The pieces in the sweep, by column: one doubly linked list per column
+  // through entries of a pool. A vertical piece has the entry of its own
+  // index; a slanted piece one entry per column, from firstEntry on.
   const Slices columns(extent.x0, extent.width(),
-                       static_cast<int>(std::clamp(std::sqrt(static_cast<double>(verticals)) * 4, 1.0, 65536.0)));
+                       static_cast<int>(std::clamp(std::sqrt(static_cast<double>(uprights)) * 4, 1.0, 65536.0)));
+  const auto columnOf = [&](double x) { return static_cast<std::size_t>(columns(x)); };
+  std::vector<Entry> pool(segments.size());
+  std::vector<std::uint32_t> firstEntry(segments.size(), kNone);
   std::vector<std::uint32_t> head(static_cast<std::size_t>(columns.count()), kNone);
-  std::vector<std::uint32_t> next(segments.size(), kNone);
-  std::vector<std::uint32_t> previous(segments.size(), kNone);
+  const auto link = [&](std::size_t column, std::uint32_t entry, std::uint32_t segment) {
+    pool[entry] = {segment, head[column], kNone};
+    if (head[column] != kNone) pool[head[column]].previous = entry;
+    head[column] = entry;
+  };
+  const auto unlink = [&](std::size_t column, std::uint32_t entry) {
+    const Entry e = pool[entry];
+    (e.previous != kNone ? pool[e.previous].next : head[column]) = e.next;
+    if (e.next != kNone) pool[e.next].previous = e.previous;
+  };
+  // Visits the slanted pieces in `column` (the leftmost column shared with
+  // the piece s, whose own columns start at `from`) and, when `uprightsToo`,
+  // the vertical ones.
+  const auto meet = [&](const Segment& s, std::size_t from, std::size_t column, bool uprightsToo) {
+    for (std::uint32_t k = head[column]; k != kNone; k = pool[k].next) {
+      const Segment& t = segments[pool[k].segment];
+      if (t.direction == Direction::kSlanted) {
+        if (std::max(from, columnOf(t.minX)) == column) visit(s, t);
+      } else if (uprightsToo) {
+        visit(s, t);
+      }
+    }
+  };
+
   for (const Event& e : sorted) {
     const Segment& s = segments[e.segment];
     switch (e.kind) {
-      case kEnter: {
-        std::uint32_t& first = head[static_cast<std::size_t>(columns(s.a.x))];
-        next[e.segment] = first;
-        if (first != kNone) previous[first] = e.segment;
-        first = e.segment;
+      case kEnter:
+        meet(s, columnOf(s.a.x), columnOf(s.a.x), false);
+        link(columnOf(s.a.x), e.segment, e.segment);
+        break;
+      case kLeave:
+        unlink(columnOf(s.a.x), e.segment);
+        break;
+      case kSlantEnter: {
+        const std::size_t from = columnOf(s.minX);
+        const std::size_t to = columnOf(s.maxX);
+        firstEntry[e.segment] = static_cast<std::uint32_t>(pool.size());
+        for (std::size_t c = from; c <= to; ++c) {
+          meet(s, from, c, true);
+          pool.emplace_back();
+          link(c, static_cast<std::uint32_t>(pool.size() - 1), e.segment);
+        }
         break;
       }
-      case kLeave: {
-        const std::uint32_t before = previous[e.segment];
-        const std::uint32_t after = next[e.segment];
-        (before != kNone ? next[before] : head[static_cast<std::size_t>(columns(s.a.x))]) = after;
-        if (after != kNone) previous[after] = before;
-        previous[e.segment] = kNone;
+      case kSlantLeave:
+        for (std::size_t c = columnOf(s.minX), k = firstEntry[e.segment]; c <= columnOf(s.maxX); ++c, ++k) {
+          unlink(c, static_cast<std::uint32_t>(k));
+        }
         break;
-      }
-      case kLook:
-        for (int c = columns(s.minX); c <= columns(s.maxX); ++c) {
-          for (std::uint32_t v = head[static_cast<std::size_t>(c)]; v != kNone; v = next[v]) {
-            const Segment& t = segments[v];
-            if (s.minX < t.a.x && t.a.x < s.maxX) visit(s, t);
+      case kLook: {
+        const std::size_t from = columnOf(s.minX);
+        for (std::size_t c = from; c <= columnOf(s.maxX); ++c) {
+          for (std::uint32_t k = head[c]; k != kNone; k = pool[k].next) {
+            const Segment& t = segments[pool[k].segment];
+            if (t.direction == Direction::kVertical) {
+              if (s.minX < t.a.x && t.a.x < s.maxX) visit(s, t);
+            } else if (std::max(from, columnOf(t.minX)) == c) {
+              visit(s, t);
+            }
           }
         }
         break;
-    }
-  }
-}
-
-// Pairs with a slanted piece in them (twin brackets, curves: few). The
-// slanted pieces are listed in a grid, in every cell their box covers; every
-// piece looks in the cells its own box covers, and a pair is looked at only
-// in the cell that holds the lower corner of the two boxes' overlap. A
-// slanted piece over too many cells (a long diagonal, or a far-away piece
-// that stretches the grid) is looked at against every other piece instead.
-template <typename Visit>
-void forEachSlantedPair(const std::vector<Segment>& segments, const Extent& extent, Visit visit) {
-  std::vector<std::uint32_t> slanted;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (segments[i].direction == Direction::kSlanted) slanted.push_back(static_cast<std::uint32_t>(i));
-  }
-  if (slanted.empty()) return;
-  constexpr int kMaxCellsPerSlant = 64;
-  const double cells = 4 * static_cast<double>(slanted.size()) + 16;
-  const double side = std::sqrt(extent.width() * extent.height() / cells);
-  const int columnCount = static_cast<int>(std::clamp(std::floor(extent.width() / side), 1.0, cells));
-  const Slices columns(extent.x0, extent.width(), columnCount);
-  const Slices rows(extent.y0, extent.height(),
-                    static_cast<int>(std::clamp(std::floor(extent.height() / side), 1.0, std::floor(cells / columnCount))));
-  struct Box {
-    int c0, c1, r0, r1;
-  };
-  const auto boxOf = [&](const Segment& s) {
-    return Box{columns(s.minX), columns(s.maxX), rows(s.minY), rows(s.maxY)};
-  };
-  const auto cellOf = [&](int c, int r) { return static_cast<std::size_t>(r) * columns.count() + c; };
-
-  struct Listed {
-    std::uint32_t segment;
-    int c0, r0;
-  };
-  std::vector<char> wide(segments.size(), 0);
-  std::vector<std::uint32_t> start(static_cast<std::size_t>(columns.count()) * rows.count() + 1, 0);
-  std::vector<char> rowHasSlant(static_cast<std::size_t>(rows.count()), 0);
-  for (std::uint32_t i : slanted) {
-    const Box box = boxOf(segments[i]);
-    if ((box.c1 - box.c0 + 1) * (box.r1 - box.r0 + 1) > kMaxCellsPerSlant) {
-      wide[i] = 1;
-      continue;
-    }
-    for (int r = box.r0; r <= box.r1; ++r) {
-      rowHasSlant[static_cast<std::size_t>(r)] = 1;
-      for (int c = box.c0; c <= box.c1; ++c) ++start[cellOf(c, r) + 1];
-    }
-  }
-  for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  std::vector<Listed> listed(start.back());
-  {
-    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (std::uint32_t i : slanted) {
-      if (wide[i]) continue;
-      const Box box = boxOf(segments[i]);
-      for (int r = box.r0; r <= box.r1; ++r) {
-        for (int c = box.c0; c <= box.c1; ++c) listed[fill[cellOf(c, r)]++] = {i, box.c0, box.r0};
       }
-    }
-  }
-
-  for (std::size_t i = 0; i < segments.size(); ++i) {
-    if (wide[i]) continue;
-    const Segment& s = segments[i];
-    const Box box = boxOf(s);
-    for (int r = box.r0; r <= box.r1; ++r) {
-      if (!rowHasSlant[static_cast<std::size_t>(r)]) continue;
-      for (int c = box.c0; c <= box.c1; ++c) {
-        for (std::uint32_t k = start[cellOf(c, r)]; k < start[cellOf(c, r) + 1]; ++k) {
-          const Listed& t = listed[k];
-          if (s.direction == Direction::kSlanted && t.segment >= i) continue;  // the pair comes from t's side
-          if (std::max(box.c0, t.c0) == c && std::max(box.r0, t.r0) == r) visit(s, segments[t.segment]);
-        }
-      }
-    }
-  }
-  for (std::uint32_t w : slanted) {
-    if (!wide[w]) continue;
-    for (std::size_t j = 0; j < segments.size(); ++j) {
-      if (!wide[j] || j > w) visit(segments[w], segments[j]);
+      case kKinds:
+        break;
     }
   }
 }
@@ -302,10 +286,7 @@ CrossingCount countCrossings(const std::vector<CountedLine>& lines) {
   const std::vector<Segment> segments = segmentsOf(lines);
   CrossingCount count;
   if (segments.size() < 2) return count;
-  const Extent extent(segments);
-  const auto decide = [&](const Segment& s, const Segment& t) { countPair(s, t, count); };
-  forEachStraightPair(segments, extent, decide);
-  forEachSlantedPair(segments, extent, decide);
+  forEachPair(segments, Extent(segments), [&](const Segment& s, const Segment& t) { countPair(s, t, count); });
   return count;
 }
 

@@ -26,8 +26,9 @@ struct CrossingCount {
   friend bool operator==(const CrossingCount&, const CrossingCount&) = default;
 };
 
-// Segments are bucketed in horizontal strips and swept along x; each pair
-// is tested once, in the first strip both cover.
+// A sweep down the drawing looks only at the pairs that may cross (never at
+// two horizontal or two vertical pieces, nor at pieces that only touch end
+// to end), each once, and decides each as the all-pairs count does.
 CrossingCount countCrossings(const std::vector<CountedLine>& lines);
 
 // Every pair of segments: the reference the fast count must equal.
