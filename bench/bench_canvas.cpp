@@ -18,6 +18,7 @@
 #include "core/document/graph.h"
 #include "core/layout/kinship.h"
 #include "core/layout/search.h"
+#include "core/notation/canvas_pieces.h"
 #include "testdata/synthetic_family.h"
 
 namespace geno::app::editor {
@@ -65,6 +66,19 @@ void BM_FirstContent(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstContent)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a change of positions or edges costs the lines: the decoration pass
+// and every line's piece, without the scene.
+void BM_LineDrawingRebuilt(benchmark::State& state) {
+  const CanvasContent& content = family2000();
+  for (auto _ : state) {
+    notation::LineDrawing lines(content.nodes, content.edges);
+    std::size_t drawn = 0;
+    for (std::size_t i : lines.paintingOrder()) drawn += lines.piece(i).has_value();
+    benchmark::DoNotOptimize(drawn);
+  }
+}
+BENCHMARK(BM_LineDrawingRebuilt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two contents that differ by one person's first name, handed over in turn.
 void BM_OneFirstNameChanged(benchmark::State& state) {

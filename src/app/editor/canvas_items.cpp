@@ -239,7 +239,7 @@ bool RelationItem::show(const notation::LinePiece& piece) {
   const bool decorChanged = !built_ || !(piece.decor == piece_.decor);
   piece_ = piece;
   built_ = true;
-  setZValue(kLineZ + 0.01 * static_cast<int>(piece.kind));
+  setZValue(lineZ());
   skeleton_ = skeletonPath(piece.skeleton);
   hitArea_ = widened(skeleton_, 20);
   std::vector<Element> elements{element(notation::Group(piece.line))};
@@ -252,8 +252,12 @@ bool RelationItem::show(const notation::LinePiece& piece) {
 void RelationItem::setSelected(bool selected) {
   if (selected == selected_) return;
   selected_ = selected;
+  setZValue(lineZ());
   update();
 }
+
+// Lines stack by kind as in the drawing; the selected one over the others.
+double RelationItem::lineZ() const { return kLineZ + 0.01 * static_cast<int>(piece_.kind) + (selected_ ? 0.05 : 0); }
 
 void RelationItem::setDimmed(bool dimmed) {
   fade(*this, dimmed ? kDimmedOther : 1);

@@ -163,6 +163,8 @@ class RelationItem : public PaintedItem {
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  private:
+  double lineZ() const;
+
   std::string id_;
   notation::LinePiece piece_;
   QPainterPath skeleton_;

@@ -118,6 +118,7 @@ struct CanvasView::Impl {
 
   QLineEdit* nameField = nullptr;
   std::string namingId;
+  std::string finishedNaming;
   bool escaping = false;
   int focusRetries = 0;
 
@@ -173,8 +174,7 @@ struct CanvasView::Impl {
           item->onFocus = [this](PersonItem& focused) { personFocused(focused); };
           scene.addItem(item);
         }
-        const bool editing = content.editingPersonId == node.id;
-        item->show(node, {content.selectedPersonId == node.id, content.eventsVisible, editing});
+        item->show(node, lookOf(node));
         if (!(gesture == Gesture::Dragging && pressed == item)) item->setPos(positionOf(node));
         fade(*item, dimmed ? kDimmedPerson : 1);
         const auto label = content.labels.find(node.id);
@@ -367,9 +367,16 @@ struct CanvasView::Impl {
 
   // --- inline first name ------------------------------------------------
 
+  // Whether the person's name gives way to the field. A naming that ended
+  // (committed or cancelled) does not open again before the lists have
+  // let it go.
+  bool naming(const std::string& personId) const {
+    return content.editingPersonId == personId && finishedNaming != personId;
+  }
+
   void updateNameField() {
     const std::string wanted = content.editingPersonId.value_or("");
-    PersonItem* item = wanted.empty() ? nullptr : personItem(wanted);
+    PersonItem* item = naming(wanted) ? personItem(wanted) : nullptr;
     if (!item) {
       hideNameField();
       return;
@@ -426,7 +433,7 @@ struct CanvasView::Impl {
     if (namingId.empty() || escaping) return;
     const std::string id = namingId;
     const QString text = nameField->text();
-    hideNameField();
+    endNaming(id);
     Q_EMIT view.nameCommitted(id, text);
   }
 
@@ -434,9 +441,19 @@ struct CanvasView::Impl {
     if (namingId.empty()) return;
     const std::string id = namingId;
     escaping = true;
-    hideNameField();
+    endNaming(id);
     escaping = false;
     Q_EMIT view.nameCancelled(id);
+  }
+
+  void endNaming(const std::string& id) {
+    finishedNaming = id;
+    hideNameField();
+    if (PersonItem* item = personItem(id)) item->show(item->node(), lookOf(item->node()));
+  }
+
+  PersonLook lookOf(const doc::Node& node) const {
+    return {content.selectedPersonId == node.id, content.eventsVisible, naming(node.id)};
   }
 
   // --- controls --------------------------------------------------------
@@ -594,6 +611,7 @@ void CanvasView::setContent(CanvasContent content) {
     for (auto& [id, item] : d.persons) item->invalidate();
   }
   d.content = std::move(content);
+  if (d.content.editingPersonId != d.finishedNaming) d.finishedNaming.clear();
   d.updateFrames();
   d.updateNodes();
   d.updateLines(languageChanged);

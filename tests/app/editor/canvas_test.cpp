@@ -348,6 +348,13 @@ class CanvasTest : public QObject {
     if (ending == "leave") elsewhere->setFocus();
     QCOMPARE(heard, QStringList{expected});
     QVERIFY(!field->isVisible());
+    // The same lists again do not open it a second time; new lists naming
+    // the person again do.
+    view_->setContent(naming);
+    QVERIFY(!field->isVisible());
+    view_->setContent(family());
+    view_->setContent(naming);
+    QVERIFY(field->isVisible());
     view_->setParent(nullptr);
   }
 };
