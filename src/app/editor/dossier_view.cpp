@@ -22,6 +22,7 @@
 
 #include "app/editor/canvas_view.h"
 #include "app/editor/display_lists.h"
+#include "app/editor/floating_bar.h"
 #include "app/editor/halo.h"
 #include "app/editor/save_queue.h"
 #include "app/shell/background.h"
@@ -227,25 +228,20 @@ void DossierView::buildCanvasRegion() {
   stack->addWidget(canvas_);
   region_->installEventFilter(this);
 
-  historyBar_ = new QWidget(region_);
-  historyBar_->setObjectName("historyBar");
-  historyBar_->setAttribute(Qt::WA_StyledBackground);
-  historyBar_->setStyleSheet(QStringLiteral(
-      "#historyBar { background: white; border: 1px solid %1; border-radius: 8px; }"
-      "QToolButton { border: none; border-radius: 6px; padding: 4px 8px; font-size: 15px; color: %2; }"
-      "QToolButton:hover, QToolButton:focus { background: %3; } QToolButton:disabled { color: %1; }")
-                                 .arg(palette::kBorder, palette::kInk, palette::kAccentSoft));
-  auto* bar = new QHBoxLayout(historyBar_);
-  bar->setContentsMargins(3, 3, 3, 3);
-  bar->setSpacing(2);
+  historyBar_ = floatingBar(region_, "historyBar");
+  historyBar_->show();
+  auto* bar = historyBar_->layout();
   undoButton_ = new QToolButton(historyBar_);
   undoButton_->setObjectName("undo");
   undoButton_->setText(QStringLiteral("↶"));
   redoButton_ = new QToolButton(historyBar_);
   redoButton_->setObjectName("redo");
   redoButton_->setText(QStringLiteral("↷"));
-  bar->addWidget(undoButton_);
-  bar->addWidget(redoButton_);
+  for (QToolButton* button : {undoButton_, redoButton_}) {
+    button->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; } QToolButton:disabled { color: %1; }")
+                              .arg(palette::kInkFaint));
+    bar->addWidget(button);
+  }
   connect(undoButton_, &QToolButton::clicked, this, &DossierView::undo);
   connect(redoButton_, &QToolButton::clicked, this, &DossierView::redo);
 

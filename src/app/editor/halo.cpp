@@ -10,6 +10,7 @@
 #include <array>
 
 #include "app/editor/canvas_view.h"
+#include "app/editor/floating_bar.h"
 #include "app/shell/icons.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
@@ -26,33 +27,6 @@ constexpr std::array<std::string_view, 10> kQualities = {
     "distante-conflictuelle", "conflictuelle", "rompue", "rompue-reparee", "normale"};
 constexpr std::array<std::string_view, 4> kAbuses = {"violence-physique", "violence-psychologique",
                                                      "violence-sexuelle", "negligence"};
-
-QWidget* makeBar(QWidget* host, const char* name) {
-  auto* bar = new QWidget(host);
-  bar->setObjectName(name);
-  bar->setAttribute(Qt::WA_StyledBackground);
-  bar->setStyleSheet(QStringLiteral(
-      "#%1 { background: white; border: 1px solid %2; border-radius: 8px; }"
-      "QToolButton { border: none; border-radius: 6px; padding: 3px 7px; color: %3; font-weight: 600; }"
-      "QToolButton:hover, QToolButton:focus { background: %4; }"
-      "QToolButton:checked { background: %4; color: %5; }"
-      "QToolButton:disabled { color: %6; }"
-      "QToolButton[danger=\"true\"] { color: %7; }")
-                         .arg(QString::fromLatin1(name), palette::kBorder, palette::kInk, palette::kAccentSoft,
-                              palette::kAccent, palette::kInkSoft, palette::kDanger));
-  auto* layout = new QHBoxLayout(bar);
-  layout->setContentsMargins(3, 3, 3, 3);
-  layout->setSpacing(2);
-  bar->hide();
-  return bar;
-}
-
-QWidget* separator(QWidget* bar) {
-  auto* line = new QWidget(bar);
-  line->setFixedSize(1, 18);
-  line->setStyleSheet(QStringLiteral("background: %1;").arg(palette::kBorder));
-  return line;
-}
 
 void setDisabledReason(QToolButton* button, const std::optional<doc::Refusal>& blocked) {
   button->setEnabled(!blocked);
@@ -88,24 +62,24 @@ QToolButton* Halo::makeButton(QWidget* bar, const char* name) {
 }
 
 void Halo::build() {
-  top_ = makeBar(host_, "haloTop");
+  top_ = floatingBar(host_, "haloTop");
   parentsButton_ = makeButton(top_, "parents");
   connect(parentsButton_, &QToolButton::clicked, this, &Halo::showParentsMenu);
 
-  left_ = makeBar(host_, "haloLeft");
+  left_ = floatingBar(host_, "haloLeft");
   partnerButton_ = makeButton(left_, "partner");
   connect(partnerButton_, &QToolButton::clicked, this,
           [this] { addRelative(doc::relative::kConjoint, partnerButton_, false); });
 
-  right_ = makeBar(host_, "haloRight");
+  right_ = floatingBar(host_, "haloRight");
   linkButton_ = makeButton(right_, "link");
   connect(linkButton_, &QToolButton::clicked, this, &Halo::showLinkMenu);
 
-  bottom_ = makeBar(host_, "haloBottom");
+  bottom_ = floatingBar(host_, "haloBottom");
   childButton_ = makeButton(bottom_, "child");
   connect(childButton_, &QToolButton::clicked, this, [this] { addRelative(doc::relative::kEnfant, childButton_, true); });
 
-  actionsBar_ = makeBar(host_, "haloActions");
+  actionsBar_ = floatingBar(host_, "haloActions");
   actionsBar_->setAccessibleName(text("halo.actionsAria"));
   renameButton_ = makeButton(actionsBar_, "rename");
   renameButton_->setText(QStringLiteral("✎"));
@@ -115,10 +89,10 @@ void Halo::build() {
   pinButton_ = makeButton(actionsBar_, "pin");
   pinButton_->setCheckable(true);
   connect(pinButton_, &QToolButton::clicked, this, [this] { actions_.togglePin(); });
-  actionsBar_->layout()->addWidget(separator(actionsBar_));
+  actionsBar_->layout()->addWidget(barSeparator(actionsBar_));
   recordButton_ = makeButton(actionsBar_, "record");
   connect(recordButton_, &QToolButton::clicked, this, [this] { actions_.openRecord(); });
-  actionsBar_->layout()->addWidget(separator(actionsBar_));
+  actionsBar_->layout()->addWidget(barSeparator(actionsBar_));
   deleteButton_ = makeButton(actionsBar_, "delete");
   deleteButton_->setProperty("danger", true);
   deleteButton_->setIcon(pictogramIcon(Pictogram::Bin, QColor(palette::kDanger)));

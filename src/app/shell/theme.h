@@ -15,6 +15,7 @@ namespace geno::app {
 namespace palette {
 inline constexpr const char* kInk = "#1f2937";
 inline constexpr const char* kInkSoft = "#64748b";
+inline constexpr const char* kInkFaint = "#cbd5e1";  // a control that cannot be used now
 inline constexpr const char* kBorder = "#e2e8f0";
 inline constexpr const char* kPage = "#f6f7f9";
 inline constexpr const char* kSurface = "#ffffff";
