@@ -1,5 +1,7 @@
 // The standalone drawing of a large genogram: SVG text, and the PNG image
-// painted by the QPainter back end (twice the drawing's size, as exported).
+// painted by the QPainter back end (twice the drawing's size, as exported):
+// whole and saved by Qt, or in bands as the export writes it (on every core,
+// so its wall time is the figure that counts).
 //
 //   bench_drawing --benchmark_filter=.
 
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "app/output/drawing_painter.h"
+#include "app/output/png_export.h"
 #include "core/document/graph.h"
 #include "core/notation/standalone.h"
 #include "core/notation/svg_writer.h"
@@ -101,6 +104,19 @@ void BM_PngImage2000(benchmark::State& state) {
   state.counters["height"] = drawing->height;
 }
 BENCHMARK(BM_PngImage2000)->Unit(benchmark::kMillisecond);
+
+// The image export as it is written: painted and compressed in bands.
+void BM_PngBands2000(benchmark::State& state) {
+  const auto drawing = notation::standaloneDrawing(big().nodes, big().edges, {.legende = true, .evenements = true});
+  for (auto _ : state) {
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    if (!geno::app::writePng(*drawing, 2, png)) state.SkipWithError("PNG refused");
+    benchmark::DoNotOptimize(png.size());
+    state.counters["bytes"] = static_cast<double>(png.size());
+  }
+}
+BENCHMARK(BM_PngBands2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The painting alone, without the PNG encoding.
 void BM_PaintImage2000(benchmark::State& state) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <ostream>
 
-#include "app/output/drawing_painter.h"
+#include "app/output/png_export.h"
 #include "cli/cli.h"
 #include "cli/document_input.h"
 #include "core/base/iso_time.h"
@@ -98,9 +98,8 @@ int runRender(std::span<const std::string> args, Io io) {
     }
   } else {
     const std::unique_ptr<QGuiApplication> gui = guiForPainting();
-    const QImage image = app::renderDrawing(*drawing, 2);
     QSaveFile target(QString::fromStdString(out.string()));
-    if (image.isNull() || !target.open(QIODevice::WriteOnly) || !image.save(&target, "PNG") || !target.commit()) {
+    if (!target.open(QIODevice::WriteOnly) || !app::writePng(*drawing, 2, target) || !target.commit()) {
       io.err << i18n::translate("canevas.err.image") << "\n";
       return kRefused;
     }

@@ -3,9 +3,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPen>
 #include <QtMath>
-
+#include <climits>
 #include <cmath>
 
 namespace geno::app {
@@ -68,6 +69,74 @@ std::vector<Point> pathPoints(const Path& path) {
   return points;
 }
 
+const Marker* markerOf(const Drawing& drawing, const std::string& id) {
+  const Marker* marker = nullptr;
+  for (const Marker& m : drawing.markers) {
+    if (m.id == id) marker = &m;
+  }
+  return marker;
+}
+
+// Generous boxes: a wide join, an arrowhead or a glyph wider than its em
+// never leaves ink outside.
+class Bounds {
+ public:
+  explicit Bounds(const Drawing& drawing) : drawing_(drawing) {}
+
+  std::vector<ElementBounds> of(const std::vector<Element>& elements) const {
+    std::vector<ElementBounds> result;
+    result.reserve(elements.size());
+    for (const Element& e : elements)
+      result.push_back(std::visit([this](const auto& shape) { return of(shape); }, e.shape));
+    return result;
+  }
+
+ private:
+  static QRectF around(QRectF box, double pad) { return box.adjusted(-pad, -pad, pad, pad); }
+
+  static double strokePad(const std::optional<Stroke>& s) { return (s ? 2 * s->width : 0) + 2; }
+
+  ElementBounds of(const Path& path) const {
+    QRectF box = pathOf(path).controlPointRect();
+    double pad = strokePad(path.stroke);
+    for (const std::string* id : {&path.markerStart, &path.markerEnd}) {
+      const Marker* marker = id->empty() ? nullptr : markerOf(drawing_, *id);
+      if (marker && path.stroke) pad += marker->size * path.stroke->width;
+    }
+    return {around(box, pad), {}};
+  }
+
+  static ElementBounds of(const Circle& c) {
+    return {
+        around(QRectF(c.centre.x - c.radius, c.centre.y - c.radius, 2 * c.radius, 2 * c.radius), strokePad(c.stroke)),
+        {}};
+  }
+
+  static ElementBounds of(const Rect& r) {
+    return {around(QRectF(r.x, r.y, r.width, r.height), strokePad(r.stroke)), {}};
+  }
+
+  static ElementBounds of(const Text& t) {
+    // Never wider than one size and a half per byte of its UTF-8 text.
+    const double bytes = static_cast<double>(t.text.size());
+    const double width = t.compressTo > 0 ? t.compressTo : bytes * (1.5 * t.size + std::abs(t.letterSpacing));
+    const double pad = t.haloWidth + 2;
+    return {around(QRectF(t.at.x - width, t.at.y - 1.5 * t.size, 2 * width, 2.25 * t.size), pad), {}};
+  }
+
+  ElementBounds of(const Group& g) const {
+    ElementBounds result{QRectF(), of(g.children)};
+    for (const ElementBounds& child : result.children) {
+      const QRectF& b = child.box;
+      result.box |= QRectF(g.translate.x + b.x() * g.scale, g.translate.y + b.y() * g.scale, b.width() * g.scale,
+                           b.height() * g.scale);
+    }
+    return result;
+  }
+
+  const Drawing& drawing_;
+};
+
 class Painter {
  public:
   Painter(QPainter& painter, const Drawing& drawing) : p_(painter), drawing_(drawing) {}
@@ -76,15 +145,44 @@ class Painter {
     for (const Element& e : elements) paint(e);
   }
 
+  // Only the elements whose box meets `visible` (in the current units).
+  void paint(const std::vector<Element>& elements, const std::vector<ElementBounds>& bounds, const QRectF& visible) {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (!bounds[i].box.intersects(visible)) continue;
+      if (const Group* g = std::get_if<Group>(&elements[i].shape)) {
+        const QRectF inner((visible.x() - g->translate.x) / g->scale, (visible.y() - g->translate.y) / g->scale,
+                           visible.width() / g->scale, visible.height() / g->scale);
+        draw(*g, [&] { paint(g->children, bounds[i].children, inner); });
+      } else {
+        paint(elements[i]);
+      }
+    }
+  }
+
  private:
   void paint(const Element& e) {
     std::visit([this](const auto& shape) { draw(shape); }, e.shape);
   }
 
+  // Dashes are laid along the whole outline before painting: painted part by
+  // part (a band of the image, a clipped region), the painter would start
+  // the dash pattern afresh at the edge of each part.
+  void shape(const QPainterPath& outline, const QPen& pen, const QBrush& brush) {
+    if (pen.style() != Qt::CustomDashLine) {
+      p_.setPen(pen);
+      p_.setBrush(brush);
+      p_.drawPath(outline);
+      return;
+    }
+    p_.setPen(Qt::NoPen);
+    p_.setBrush(brush);
+    p_.drawPath(outline);
+    p_.fillPath(QPainterPathStroker(pen).createStroke(outline), pen.brush());
+  }
+
   void draw(const Path& path) {
-    p_.setPen(penOf(path.stroke, path.closed));
-    p_.setBrush(path.fill ? QBrush(colourOf(*path.fill, path.fillOpacity)) : QBrush(Qt::NoBrush));
-    p_.drawPath(pathOf(path));
+    shape(pathOf(path), penOf(path.stroke, path.closed),
+          path.fill ? QBrush(colourOf(*path.fill, path.fillOpacity)) : QBrush(Qt::NoBrush));
     if (!path.stroke) return;
     const std::vector<Point> points = pathPoints(path);
     if (!path.markerEnd.empty()) arrow(path.markerEnd, points.rbegin(), points.rend(), path.stroke->width);
@@ -95,10 +193,7 @@ class Painter {
   // next distinct point (so the start's arrow points backwards).
   template <typename It>
   void arrow(const std::string& id, It first, It last, double strokeWidth) {
-    const Marker* marker = nullptr;
-    for (const Marker& m : drawing_.markers) {
-      if (m.id == id) marker = &m;
-    }
+    const Marker* marker = markerOf(drawing_, id);
     if (!marker || first == last) return;
     const Point tip = *first;
     It other = std::next(first);
@@ -118,26 +213,29 @@ class Painter {
   }
 
   void draw(const Circle& c) {
-    p_.setPen(penOf(c.stroke, true));
-    p_.setBrush(c.fill ? QBrush(colourOf(*c.fill)) : QBrush(Qt::NoBrush));
-    p_.drawEllipse(qt(c.centre), c.radius, c.radius);
+    QPainterPath outline;
+    outline.addEllipse(qt(c.centre), c.radius, c.radius);
+    shape(outline, penOf(c.stroke, true), c.fill ? QBrush(colourOf(*c.fill)) : QBrush(Qt::NoBrush));
   }
 
   void draw(const Rect& r) {
-    p_.setPen(penOf(r.stroke, true));
-    p_.setBrush(r.fill ? QBrush(colourOf(*r.fill, r.fillOpacity)) : QBrush(Qt::NoBrush));
+    QPainterPath outline;
     const QRectF rect(r.x, r.y, r.width, r.height);
     if (r.cornerRadius > 0) {
-      p_.drawRoundedRect(rect, r.cornerRadius, r.cornerRadius);
+      outline.addRoundedRect(rect, r.cornerRadius, r.cornerRadius);
     } else {
-      p_.drawRect(rect);
+      outline.addRect(rect);
     }
+    shape(outline, penOf(r.stroke, true), r.fill ? QBrush(colourOf(*r.fill, r.fillOpacity)) : QBrush(Qt::NoBrush));
   }
 
   void draw(const Text& t) {
     if (t.text.empty()) return;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setStyleHint(QFont::SansSerif);
+    // Outlines as designed: hinting would fit them to a pixel grid of the
+    // enlarged size, which the painter then scales away, at great cost.
+    font.setHintingPreference(QFont::PreferNoHinting);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(t.size * kFontScale))));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(t.weight, 100, 900)));
     font.setItalic(t.italic);
@@ -163,12 +261,17 @@ class Painter {
   }
 
   void draw(const Group& g) {
+    draw(g, [&] { paint(g.children); });
+  }
+
+  template <typename Children>
+  void draw(const Group& g, Children children) {
     p_.save();
     p_.translate(g.translate.x, g.translate.y);
     if (g.scale != 1) p_.scale(g.scale, g.scale);
     if (g.opacity != 1) p_.setOpacity(p_.opacity() * g.opacity);
     if (!g.clipId.empty() && g.clipShape) p_.setClipPath(pathOf(*g.clipShape), Qt::IntersectClip);
-    paint(g.children);
+    children();
     p_.restore();
   }
 
@@ -184,19 +287,47 @@ void paintElements(QPainter& painter, const Drawing& drawing) {
   Painter(painter, drawing).paint(drawing.elements);
 }
 
+QSize paintedSize(const Drawing& drawing, double scale) {
+  const double width = std::round(drawing.width * scale);
+  const double height = std::round(drawing.height * scale);
+  if (!(width > 0 && height > 0 && width < INT_MAX && height < INT_MAX)) return {};
+  return {static_cast<int>(width), static_cast<int>(height)};
+}
+
 QImage renderDrawing(const Drawing& drawing, double scale) {
-  const int width = static_cast<int>(std::lround(drawing.width * scale));
-  const int height = static_cast<int>(std::lround(drawing.height * scale));
-  if (width <= 0 || height <= 0) return {};
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  const QSize size = paintedSize(drawing, scale);
+  if (size.isEmpty()) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) return {};
   image.fill(Qt::white);
   QPainter painter(&image);
-  painter.scale(width / drawing.width, height / drawing.height);
+  painter.scale(size.width() / drawing.width, size.height() / drawing.height);
   painter.translate(-drawing.left, -drawing.top);
   paintElements(painter, drawing);
   painter.end();
   return image;
+}
+
+std::vector<ElementBounds> elementBounds(const Drawing& drawing) { return Bounds(drawing).of(drawing.elements); }
+
+void paintRows(QImage& band, const Drawing& drawing, const std::vector<ElementBounds>& bounds, double scale,
+               int firstRow) {
+  band.fill(Qt::white);
+  const QSize size = paintedSize(drawing, scale);
+  if (size.isEmpty()) return;
+  const double sx = size.width() / drawing.width;
+  const double sy = size.height() / drawing.height;
+  QPainter painter(&band);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.translate(0, -firstRow);
+  painter.scale(sx, sy);
+  painter.translate(-drawing.left, -drawing.top);
+  // The band's rows in drawing units, a pixel wider on every side.
+  const QRectF visible(drawing.left - 1 / sx, drawing.top + (firstRow - 1) / sy, (band.width() + 2) / sx,
+                       (band.height() + 2) / sy);
+  Painter(painter, drawing).paint(drawing.elements, bounds, visible);
+  painter.end();
 }
 
 }  // namespace geno::app

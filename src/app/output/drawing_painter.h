@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRectF>
+#include <vector>
 
 #include "core/notation/drawing.h"
 
@@ -18,5 +20,24 @@ void paintElements(QPainter& painter, const notation::Drawing& drawing);
 // The whole drawing at `scale` times its size, on white: the image export
 // uses 2. A null image when the size is empty or too large to allocate.
 QImage renderDrawing(const notation::Drawing& drawing, double scale = 2);
+
+// Where an element may leave ink, in its parent's units (a group's children
+// in the group's own), computed once so that painting a large drawing piece
+// by piece skips what lies outside each piece.
+struct ElementBounds {
+  QRectF box;
+  std::vector<ElementBounds> children;
+};
+std::vector<ElementBounds> elementBounds(const notation::Drawing& drawing);
+
+// The size of the drawing painted at `scale` (rounded): what renderDrawing
+// returns, and what a band of rows is a part of.
+QSize paintedSize(const notation::Drawing& drawing, double scale);
+
+// Paints the image rows from `firstRow` on, as many as `band` holds, of the
+// drawing painted at `scale` (the same pixels as renderDrawing's rows),
+// onto `band` filled white first.
+void paintRows(QImage& band, const notation::Drawing& drawing, const std::vector<ElementBounds>& bounds, double scale,
+               int firstRow);
 
 }  // namespace geno::app
