@@ -21,6 +21,13 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
     out.edges = document.edges;
     for (const std::string& label : clinical::householdLabelsInUse(document.nodes)) out.householdLabels[label] = label;
   }
+  if (!options.folded.empty()) {
+    const clinical::LayerTree tree =
+        clinical::layerTree(document.nodes, document.edges, clinical::patientIdOf(document.nodes));
+    clinical::FilteredLists shown = clinical::filterHidden(out.nodes, out.edges, clinical::hiddenSet(tree, options.folded));
+    out.nodes = std::move(shown.nodes);
+    out.edges = std::move(shown.edges);
+  }
   out.frames = clinical::householdFrames(out.nodes, options.measured);
   out.edges = layout::withKinshipMarks(out.nodes, doc::reconcileCoupleData(out.edges).edges);
 

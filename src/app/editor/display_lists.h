@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/clinical/households.h"
+#include "core/clinical/layers.h"
 #include "core/document/model.h"
 
 namespace geno::app::editor {
@@ -19,6 +20,8 @@ namespace geno::app::editor {
 struct DisplayOptions {
   std::string anonymityMode = "aucun";
   clinical::MeasuredSizes measured;
+  // Branches folded away: their persons, unions and lines are not shown.
+  clinical::FoldedSet folded;
 };
 
 struct DisplayLists {

@@ -210,6 +210,27 @@ void DossierEditor::setEventsVisible(bool visible) {
   notify();
 }
 
+std::optional<clinical::Layer> DossierEditor::selectedLayer() const {
+  const doc::Node* person = selectedPerson();
+  if (!person) return std::nullopt;
+  const clinical::LayerTree tree =
+      clinical::layerTree(document_.nodes, document_.edges, clinical::patientIdOf(document_.nodes));
+  const clinical::Layer* layer = clinical::findLayer(tree, person->id);
+  if (!layer || layer->nbPersonnes <= 0) return std::nullopt;
+  return *layer;
+}
+
+void DossierEditor::toggleSelectedLayer() {
+  const doc::Node* person = selectedPerson();
+  if (!person) return;
+  const clinical::LayerTree tree =
+      clinical::layerTree(document_.nodes, document_.edges, clinical::patientIdOf(document_.nodes));
+  clinical::LayerToggle toggled = clinical::toggleLayer(tree, folded_, person->id, selectedPerson_);
+  folded_ = std::move(toggled.folded);
+  if (toggled.clearSelection) clearSelection();
+  notify();
+}
+
 void DossierEditor::startLink(PendingLink link) {
   linking_ = std::move(link);
   linkingMessage_.reset();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/editor/history.h"
+#include "core/clinical/layers.h"
 #include "core/base/iso_time.h"
 #include "core/document/kinship_operations.h"
 #include "core/document/model.h"
@@ -77,6 +78,13 @@ class DossierEditor {
   void setAnonymityMode(std::string mode);
   bool eventsVisible() const { return eventsVisible_; }
   void setEventsVisible(bool visible);
+
+  // ---- folded branches (view state, never stored)
+  const clinical::FoldedSet& folded() const { return folded_; }
+  // The branch that hangs on the selected person, if any.
+  std::optional<clinical::Layer> selectedLayer() const;
+  // Folds or unfolds it; the selection goes when it falls inside.
+  void toggleSelectedLayer();
 
   // ---- linking mode
   const std::optional<PendingLink>& linking() const { return linking_; }
@@ -151,6 +159,7 @@ class DossierEditor {
   std::optional<std::string> selectedPerson_;
   std::optional<std::string> selectedEdge_;
   std::optional<std::string> renaming_;
+  clinical::FoldedSet folded_;
   std::string anonymityMode_ = "aucun";
   bool eventsVisible_ = true;
   std::optional<PendingLink> linking_;

@@ -388,6 +388,7 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor) {
       editor_->setGender(nextGender(doc::textOf(doc::identityOf(*person).gender)));
   };
   actions.togglePin = [this] { editor_->togglePin(); };
+  actions.toggleLayer = [this] { editor_->toggleSelectedLayer(); };
   actions.openRecord = [this] { dialogs_.alert(this, text("canevas.fiche.bientot")); };
   actions.deletePerson = [this] { deletePerson(); };
   actions.shownFirstName = [this](const std::string& personId) {
@@ -457,7 +458,7 @@ void DossierView::refresh() {
   refreshPending_ = false;
   if (!editor_) return;
   const DisplayLists lists =
-      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes()});
+      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->folded()});
   CanvasContent content;
   content.nodes = lists.nodes;
   content.edges = lists.edges;

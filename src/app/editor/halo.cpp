@@ -89,6 +89,10 @@ void Halo::build() {
   pinButton_ = makeButton(actionsBar_, "pin");
   pinButton_->setCheckable(true);
   connect(pinButton_, &QToolButton::clicked, this, [this] { actions_.togglePin(); });
+  layerButton_ = makeButton(actionsBar_, "layer");
+  layerButton_->setCheckable(true);
+  layerButton_->setText(QStringLiteral("⊟"));
+  connect(layerButton_, &QToolButton::clicked, this, [this] { actions_.toggleLayer(); });
   actionsBar_->layout()->addWidget(barSeparator(actionsBar_));
   recordButton_ = makeButton(actionsBar_, "record");
   connect(recordButton_, &QToolButton::clicked, this, [this] { actions_.openRecord(); });
@@ -156,6 +160,18 @@ void Halo::refresh() {
   pinButton_->setIcon(pictogramIcon(Pictogram::Lock, QColor(pinned ? palette::kAccent : palette::kInkSoft)));
   pinButton_->setToolTip(text(pinned ? "halo.fixee.titre" : "halo.fixer.titre"));
   pinButton_->setAccessibleName(text(pinned ? "halo.fixee.aria" : "halo.fixer.aria"));
+
+  // The branch that hangs on this person, when there is one to fold.
+  const std::optional<clinical::Layer> layer = editor_.selectedLayer();
+  layerButton_->setVisible(layer.has_value());
+  if (layer) {
+    const bool folded = editor_.folded().contains(person->id);
+    const i18n::Params n{{"n", static_cast<double>(layer->nbPersonnes)}};
+    layerButton_->setChecked(folded);
+    layerButton_->setText(folded ? QStringLiteral("⊞") : QStringLiteral("⊟"));
+    layerButton_->setToolTip(text(folded ? "halo.calque.deplier.titre" : "halo.calque.replier.titre", n));
+    layerButton_->setAccessibleName(text(folded ? "halo.calque.repliee.aria" : "halo.calque.replier.aria", n));
+  }
 
   for (QWidget* bar : {top_, actionsBar_, left_, right_, bottom_}) bar->adjustSize();
   const bool menuOpen = menu_ && menu_->isVisible();

@@ -37,6 +37,7 @@ struct HaloActions {
   std::function<void()> rename;
   std::function<void()> cycleGender;
   std::function<void()> togglePin;
+  std::function<void()> toggleLayer;
   std::function<void()> openRecord;
   std::function<void()> deletePerson;
   // The first name as the canvas shows it (anonymised when names are hidden).
@@ -94,6 +95,7 @@ class Halo : public QObject {
   QToolButton* renameButton_ = nullptr;
   QToolButton* genderButton_ = nullptr;
   QToolButton* pinButton_ = nullptr;
+  QToolButton* layerButton_ = nullptr;
   QToolButton* recordButton_ = nullptr;
   QToolButton* deleteButton_ = nullptr;
   QPointer<QMenu> menu_;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "app/editor/display_lists.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 
@@ -216,6 +217,31 @@ TEST(DossierEditor, GenderCycleAndUnionClickSelectTheCoupleLine) {
   const doc::Edge* selected = doc::findEdge(f.editor.document().edges, *f.editor.selectedEdgeId());
   EXPECT_EQ(doc::textOf(selected->targetHandle), "union-right");
   EXPECT_FALSE(f.editor.selectedPersonId());
+}
+
+TEST(DossierEditor, FoldingAPartnersFamilyHidesItFromTheDisplayOnly) {
+  Fixture f;
+  f.editor.selectPerson("patient");
+  const std::string bob = *f.editor.addRelative("conjoint", {.firstName = "Bob", .gender = "homme"}).newPersonId;
+  f.editor.selectPerson(bob);
+  f.editor.addRelative("pere", {.gender = "homme"});
+  f.editor.addRelative("mere", {.gender = "femme"});
+  f.editor.selectPerson(bob);
+  const auto layer = f.editor.selectedLayer();
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->nbPersonnes, 2);
+
+  const doc::Document stored = f.editor.document();
+  f.editor.toggleSelectedLayer();
+  EXPECT_EQ(f.editor.document(), stored);  // folding is no edit
+  const DisplayLists shown = displayLists(f.editor.document(), {"aucun", {}, f.editor.folded()});
+  // Anne, Bob and their union stay; Bob's parents, their union and their lines go.
+  EXPECT_EQ(shown.nodes.size(), 3u);
+  for (const doc::Edge& e : shown.edges) {
+    EXPECT_TRUE(doc::findNode(shown.nodes, e.source) && doc::findNode(shown.nodes, e.target));
+  }
+  f.editor.toggleSelectedLayer();
+  EXPECT_EQ(displayLists(f.editor.document(), {"aucun", {}, f.editor.folded()}).nodes.size(), stored.nodes.size());
 }
 
 TEST(DossierEditor, HalfSiblingsWithoutAnyDrawNothing) {
