@@ -16,17 +16,7 @@ namespace {
 
 using namespace geno;
 
-testdata::Family generated(int nodes) {
-  testdata::FamilyOptions options;
-  options.nodes = nodes;
-  options.founders = std::max(2, nodes / 60);
-  options.generations = 6;
-  options.extraLinks = 2 * nodes;  // sibling and emotional links: 2,000 nodes reach 6,000 edges
-  options.cousinMarriages = 2;
-  options.pinned = 2;
-  options.seed = 2026;
-  return testdata::syntheticFamily(options);
-}
+testdata::Family generated(int nodes) { return testdata::syntheticFamily(testdata::measuredFamilyOptions(nodes)); }
 
 void BM_LayoutExampleFamily(benchmark::State& state) {
   auto example = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{});

@@ -206,4 +206,16 @@ class Builder {
 
 Family syntheticFamily(const FamilyOptions& options) { return Builder(options).build(); }
 
+FamilyOptions measuredFamilyOptions(int nodes) {
+  FamilyOptions options;
+  options.nodes = nodes;
+  options.founders = std::max(2, nodes / 60);
+  options.generations = 6;
+  options.extraLinks = 2 * nodes;
+  options.cousinMarriages = 2;
+  options.pinned = 2;
+  options.seed = 2026;
+  return options;
+}
+
 }  // namespace geno::testdata

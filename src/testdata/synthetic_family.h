@@ -33,4 +33,10 @@ struct Family {
 
 Family syntheticFamily(const FamilyOptions& options);
 
+// The families the layout is measured on: `nodes` persons and unions in six
+// generations, with twice as many sibling and emotional links as nodes (so
+// that 2,000 nodes reach 6,000 edges), two cousin marriages and two pinned
+// persons.
+FamilyOptions measuredFamilyOptions(int nodes);
+
 }  // namespace geno::testdata
