@@ -139,7 +139,10 @@ class Bounds {
 
 class Painter {
  public:
-  Painter(QPainter& painter, const Drawing& drawing) : p_(painter), drawing_(drawing) {}
+  // `inParts`: the drawing is painted part by part (bands of an image), so
+  // dash patterns must not start afresh at each part's edge.
+  Painter(QPainter& painter, const Drawing& drawing, bool inParts = false)
+      : p_(painter), drawing_(drawing), inParts_(inParts) {}
 
   void paint(const std::vector<Element>& elements) {
     for (const Element& e : elements) paint(e);
@@ -164,11 +167,12 @@ class Painter {
     std::visit([this](const auto& shape) { draw(shape); }, e.shape);
   }
 
-  // Dashes are laid along the whole outline before painting: painted part by
-  // part (a band of the image, a clipped region), the painter would start
-  // the dash pattern afresh at the edge of each part.
+  // Painted part by part, dashes are laid along the whole outline first: the
+  // painter would otherwise start the dash pattern afresh at the edge of each
+  // part. Elsewhere (the canvas, the printer) the pen dashes by itself, which
+  // is many times faster.
   void shape(const QPainterPath& outline, const QPen& pen, const QBrush& brush) {
-    if (pen.style() != Qt::CustomDashLine) {
+    if (!inParts_ || pen.style() != Qt::CustomDashLine) {
       p_.setPen(pen);
       p_.setBrush(brush);
       p_.drawPath(outline);
@@ -277,6 +281,7 @@ class Painter {
 
   QPainter& p_;
   const Drawing& drawing_;
+  bool inParts_ = false;
 };
 
 }  // namespace
@@ -303,7 +308,10 @@ QImage renderDrawing(const Drawing& drawing, double scale) {
   QPainter painter(&image);
   painter.scale(size.width() / drawing.width, size.height() / drawing.height);
   painter.translate(-drawing.left, -drawing.top);
-  paintElements(painter, drawing);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  // Dashed as the image's bands are, so that both give the same pixels.
+  Painter(painter, drawing, true).paint(drawing.elements);
   painter.end();
   return image;
 }
@@ -326,7 +334,7 @@ void paintRows(QImage& band, const Drawing& drawing, const std::vector<ElementBo
   // The band's rows in drawing units, a pixel wider on every side.
   const QRectF visible(drawing.left - 1 / sx, drawing.top + (firstRow - 1) / sy, (band.width() + 2) / sx,
                        (band.height() + 2) / sy);
-  Painter(painter, drawing).paint(drawing.elements, bounds, visible);
+  Painter(painter, drawing, true).paint(drawing.elements, bounds, visible);
   painter.end();
 }
 
