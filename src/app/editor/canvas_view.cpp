@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "app/editor/canvas_items.h"
+#include "app/editor/floating_bar.h"
 #include "app/editor/neighbour.h"
 #include "app/shell/icons.h"
 #include "app/shell/texts.h"
@@ -459,18 +460,9 @@ struct CanvasView::Impl {
   // --- controls --------------------------------------------------------
 
   void buildControls() {
-    controls = new QWidget(&view);
-    controls->setObjectName(QStringLiteral("canvasControls"));
-    controls->setAttribute(Qt::WA_StyledBackground);
-    controls->setStyleSheet(
-        QStringLiteral("#canvasControls { background: %1; border: 1px solid %2; border-radius: 6px; }"
-                       "#canvasControls QToolButton { border: none; padding: 3px; }"
-                       "#canvasControls QToolButton:hover { background: %3; }"
-                       "#canvasControls QToolButton:checked { background: %3; }")
-            .arg(palette::kSurface, palette::kBorder, palette::kAccentSoft));
-    auto* layout = new QVBoxLayout(controls);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->setSpacing(0);
+    controls = floatingBar(&view, "canvasControls", Qt::Vertical);
+    controls->show();
+    QLayout* layout = controls->layout();
     const auto button = [&](const QIcon& icon, const char* object, std::function<void()> action) {
       auto* b = new QToolButton(controls);
       b->setObjectName(QString::fromLatin1(object));
