@@ -188,6 +188,14 @@ class DossierViewTest : public QObject {
     QCOMPARE(doc::textOf(doc::identityOf(*doc::findNode(open.stored().nodes, *child)).firstName), std::string());
   }
 
+  void aMissingDossierGoesBackToTheList() {
+    Open open(false);
+    bool back = false;
+    DossierView missing(*open.session, "dossier-absent", [&back] { back = true; });
+    QTRY_VERIFY(back);
+    QVERIFY(!missing.loaded());
+  }
+
   void everyKindCanBeQuickAddedFromTheHalo() {
     struct Case {
       const char* kind;
