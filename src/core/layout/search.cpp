@@ -641,8 +641,9 @@ RowOrder applyRememberedOrder(const RowOrder& order, const std::vector<doc::Node
                               const doc::OrdreDisposition& remembered) {
   RowOrder result = order;
   for (auto& [g, row] : result) {
+    const std::string key = generationKey(g);
     const auto list = std::find_if(remembered.begin(), remembered.end(),
-                                   [&](const doc::GenerationOrder& r) { return r.generation == generationKey(g); });
+                                   [&](const doc::GenerationOrder& r) { return r.generation == key; });
     if (list == remembered.end()) continue;
     std::unordered_map<std::string_view, std::size_t> first;
     for (std::size_t i = 0; i < list->ids.size(); ++i) first.try_emplace(list->ids[i], i);
