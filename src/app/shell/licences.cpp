@@ -4,6 +4,7 @@
 #include <sodium/version.h>
 #include <sqlite3.h>
 #include <unicode/uvernum.h>
+#include <zlib.h>
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ std::vector<Notice> notices() {
       {"ICU", QString::fromLatin1(U_ICU_VERSION), U_ICU_VERSION_MAJOR_NUM >= 74 ? "Unicode-3.0" : "Unicode-DFS-2016"},
       {"SQLite", QString::fromLatin1(SQLITE_VERSION), "blessing"},
       {"libsodium", QString::fromLatin1(SODIUM_VERSION_STRING), "ISC"},
+      {"zlib", QString::fromLatin1(ZLIB_VERSION), "Zlib"},
   };
 }
 
@@ -81,6 +83,8 @@ void showLicences(QWidget* parent) {
   auto* texts = new QPlainTextEdit(&dialog);
   texts->setObjectName("textes");
   texts->setReadOnly(true);
+  // The texts come wrapped at 80 columns; the list of components is a table.
+  texts->setLineWrapMode(QPlainTextEdit::NoWrap);
   texts->setPlainText(licenceTexts());
   texts->setAccessibleName(text("apropos.voirTextes"));
   texts->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans Mono', monospace; font-size: 12px;"));

@@ -444,11 +444,12 @@ class HomeTest : public QObject {
     QTest::newRow("ICU") << "ICU" << "Unicode-DFS-2016";
     QTest::newRow("SQLite") << "SQLite" << "blessing";
     QTest::newRow("libsodium") << "libsodium" << "ISC";
+    QTest::newRow("zlib") << "zlib" << "Zlib";
   }
   void licencesNameTheLinkedComponents() {
     QFETCH(QString, component);
     QFETCH(QString, licence);
-    QCOMPARE(noticeCount(), 6);
+    QCOMPARE(noticeCount(), 7);
     QVERIFY(QRegularExpression(QRegularExpression::escape(component) + " [0-9][^ ]* \\(" +
                                QRegularExpression::escape(licence) + "\\)")
                 .match(noticesLine())

@@ -146,7 +146,8 @@ class RootTest : public QObject {
     setUp(root, false);
     const auto record = session->store().createDossier({"Anne", "Exemple", "1980"});
     root.openDossier(record["id"].get<std::string>());
-    QCOMPARE(root.screen()->objectName(), QStringLiteral("vue-dossier"));
+    QCOMPARE(root.openDossierId(), std::optional<std::string>(record["id"].get<std::string>()));
+    QVERIFY(root.screen() && !current<HomeScreen>(root));
     root.lock();
     QVERIFY(!root.openDossierId());
     QVERIFY(current<LockScreen>(root));

@@ -177,6 +177,8 @@ void run(const QString& language, QSize size, const QString& suffix) {
   home->setSettingsOpen(true);
   shoot(window, "10-reglages" + suffix);
   shootScrolled(home->findChild<SettingsPanel*>(), "10-reglages-complet" + suffix);
+  onDialog(window, "10-licences" + suffix, [](QDialog* dialog) { dialog->reject(); });
+  child<QPushButton>(home, "licences")->click();
   auto* vault = home->findChild<VaultSettings*>();
   for (auto [mode, name] : {std::pair{VaultSettings::Mode::Change, "11-reglages-coffre-changer"},
                             std::pair{VaultSettings::Mode::RecoveryAdd, "12-reglages-coffre-code"},
