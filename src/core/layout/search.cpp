@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -94,10 +95,17 @@ class Scorer {
  private:
   long long spannedPersons(const std::vector<doc::Position>& positions) const {
     // Persons bucketed by height, each bucket sorted by centre.
+    // A height that is not a number, or too far for a bucket number, gets
+    // none: such a person is never inside a span, nor such a couple spanning.
     std::unordered_map<long long, std::vector<std::pair<double, int>>> buckets;
-    const auto bucketOf = [](double y) { return static_cast<long long>(std::floor(y / kCoupleRowTolerance)); };
+    const auto bucketOf = [](double y) -> std::optional<long long> {
+      const double b = std::floor(y / kCoupleRowTolerance);
+      if (!(b > -9.2e18 && b < 9.2e18)) return std::nullopt;
+      return static_cast<long long>(b);
+    };
     for (std::size_t i = 0; i < positions.size(); ++i) {
-      if (!s_.isUnion[i]) buckets[bucketOf(positions[i].y)].emplace_back(positions[i].x + 30, static_cast<int>(i));
+      const std::optional<long long> b = bucketOf(positions[i].y);
+      if (!s_.isUnion[i] && b) buckets[*b].emplace_back(positions[i].x + 30, static_cast<int>(i));
     }
     for (auto& [key, bucket] : buckets) std::sort(bucket.begin(), bucket.end());
     long long count = 0;
@@ -111,7 +119,9 @@ class Scorer {
         hi = std::max(hi, positions[p].x + 30);
       }
       const double y = positions[partners[0]].y;
-      for (long long b = bucketOf(y) - 1; b <= bucketOf(y) + 1; ++b) {
+      const std::optional<long long> row = bucketOf(y);
+      if (!row) continue;
+      for (long long b = *row - 1; b <= *row + 1; ++b) {
         const auto it = buckets.find(b);
         if (it == buckets.end()) continue;
         for (auto e = std::upper_bound(it->second.begin(), it->second.end(), std::make_pair(lo, INT32_MAX));
