@@ -27,6 +27,7 @@
 #include "app/editor/save_queue.h"
 #include "app/shell/background.h"
 #include "app/shell/dialogs.h"
+#include "app/shell/responsive_file_vault.h"
 #include "app/shell/session.h"
 #include "core/clinical/anonymise.h"
 #include "core/document/dates.h"
@@ -94,26 +95,6 @@ class SaveDialogDestination : public exchange::ExportDestination {
 
  private:
   QWidget* parent_;
-};
-
-// Sealing a file for export needs no key derivation while the vault is open.
-class OpenVaultFiles : public exchange::FileVault {
- public:
-  explicit OpenVaultFiles(platform::Vault& vault) : vault_(vault) {}
-  std::string sealExport(const std::string& exportText) override { return vault_.sealExport(exportText); }
-  std::string openEncryptedFile(const nlohmann::ordered_json& wrapper,
-                                const exchange::PasswordPrompt& askPassword) override {
-    return Background::wait([&] {
-      return vault_.openEncryptedFile(wrapper, [&]() -> std::optional<std::string> {
-        std::optional<std::string> answer;
-        QMetaObject::invokeMethod(qApp, [&] { answer = askPassword(); }, Qt::BlockingQueuedConnection);
-        return answer;
-      });
-    });
-  }
-
- private:
-  platform::Vault& vault_;
 };
 
 // The export's own save goes the way of every save of the view.
@@ -640,7 +621,7 @@ void DossierView::exportBackup() {
   if (!editor_) return;
   ViewFlowDialogs flowDialogs(this, dialogs_);
   SaveDialogDestination destination(this);
-  OpenVaultFiles files(session_.vault());
+  ResponsiveFileVault files(session_.vault());
   ViewSaving saving(*saves_);
   if (auto saved = exchange::exportDossier(editor_->record(), editor_->document(), files, destination, saving,
                                            flowDialogs, session_.now())) {
@@ -660,7 +641,7 @@ void DossierView::linkHalfSiblings() {
     // A copy of the dossier as it stands, before old lines are replaced.
     ViewFlowDialogs flowDialogs(this, dialogs_);
     SaveDialogDestination destination(this);
-    OpenVaultFiles files(session_.vault());
+    ResponsiveFileVault files(session_.vault());
     if (!exchange::exportSafetyCopy("avant-migration-fratrie", editor_->record(), editor_->document(), files,
                                     destination, flowDialogs, session_.now()))
       return;
@@ -697,8 +678,9 @@ bool DossierView::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Only keys meant for this window, and only once (the event travels up
     // the parents of the focused widget).
-    if (widget && widget->window() == window() && widget == QApplication::focusWidget() && !QApplication::activeModalWidget() &&
-        !QApplication::activePopupWidget())
+    // A dialog or a menu in front keeps its keys.
+    if (widget && widget->window() == window() && widget == QApplication::focusWidget() &&
+        !QApplication::activeModalWidget() && !ModalDialog::shown() && !QApplication::activePopupWidget())
       return handleKey(static_cast<QKeyEvent*>(event));
   }
   return QWidget::eventFilter(watched, event);

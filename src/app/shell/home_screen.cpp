@@ -19,6 +19,7 @@
 #include "app/shell/home_rules.h"
 #include "app/shell/icons.h"
 #include "app/shell/recovery_check.h"
+#include "app/shell/responsive_file_vault.h"
 #include "app/shell/settings_panel.h"
 #include "core/document/model_json.h"
 #include "core/exchange/file_flows.h"
@@ -100,29 +101,6 @@ class HomeFlowDialogs : public exchange::FlowDialogs {
  private:
   QWidget* parent_;
   QLabel* line_;
-};
-
-// The vault's file hooks with the key derivation off the interface thread;
-// the password prompt still opens on the interface thread.
-class ResponsiveFileVault : public exchange::FileVault {
- public:
-  explicit ResponsiveFileVault(platform::Vault& vault) : vault_(vault) {}
-  std::string sealExport(const std::string& exportText) override {
-    return Background::wait([&] { return vault_.sealExport(exportText); });
-  }
-  std::string openEncryptedFile(const nlohmann::ordered_json& wrapper,
-                                const exchange::PasswordPrompt& askPassword) override {
-    return Background::wait([&] {
-      return vault_.openEncryptedFile(wrapper, [&]() -> std::optional<std::string> {
-        std::optional<std::string> answer;
-        QMetaObject::invokeMethod(qApp, [&] { answer = askPassword(); }, Qt::BlockingQueuedConnection);
-        return answer;
-      });
-    });
-  }
-
- private:
-  platform::Vault& vault_;
 };
 
 class StoreSaving : public exchange::DossierSaving {
