@@ -15,29 +15,22 @@ bool flagged(const doc::Edge& edge, const char* name) {
   return it != edge.data.extra.end() && it->is_boolean() && it->get<bool>();
 }
 
-Text labelText(Point at, std::string text) {
+// A centred word with a white halo, as the lines' labels are written.
+Text haloText(Point at, std::string text, double size, int weight, std::string_view fill) {
   Text t;
   t.at = at;
   t.text = std::move(text);
-  t.size = 11;
-  t.weight = 600;
+  t.size = size;
+  t.weight = weight;
   t.anchor = Anchor::Middle;
-  t.fill = std::string(colour::kInk);
+  t.fill = std::string(fill);
   t.haloWidth = 3;
   return t;
 }
 
-Text incestWord(Point at) {
-  Text t;
-  t.at = at;
-  t.text = i18n::translate("notation.inceste");
-  t.size = 10.5;
-  t.weight = 700;
-  t.anchor = Anchor::Middle;
-  t.fill = std::string(colour::kAbuse);
-  t.haloWidth = 3;
-  return t;
-}
+Text labelText(Point at, std::string text) { return haloText(at, std::move(text), 11, 600, colour::kInk); }
+
+Text incestWord(Point at) { return haloText(at, i18n::translate("notation.inceste"), 10.5, 700, colour::kAbuse); }
 
 Point middle(Point a, Point b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
