@@ -30,8 +30,8 @@ std::vector<Segment> segmentsOf(const std::vector<CountedLine>& lines) {
   for (const CountedLine& line : lines) {
     for (const notation::Polyline& stroke : line.strokes) points += stroke.size();
   }
-  std::vector<Segment> segments;
-  segments.reserve(points);
+  std::vector<Segment> segments(points);  // more than enough: cut to size below
+  std::size_t n = 0;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const CountedLine& line = lines[l];
     for (const notation::Polyline& stroke : line.strokes) {
@@ -42,11 +42,21 @@ std::vector<Segment> segmentsOf(const std::vector<CountedLine>& lines) {
         if (a == b) continue;
         const Direction direction =
             a.y == b.y ? Direction::kHorizontal : (a.x == b.x ? Direction::kVertical : Direction::kSlanted);
-        segments.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y),
-                            static_cast<int>(l), line.unionNode, line.couple, line.filiation, direction});
+        segments[n++] = {a,
+                         b,
+                         std::min(a.x, b.x),
+                         std::max(a.x, b.x),
+                         std::min(a.y, b.y),
+                         std::max(a.y, b.y),
+                         static_cast<int>(l),
+                         line.unionNode,
+                         line.couple,
+                         line.filiation,
+                         direction};
       }
     }
   }
+  segments.resize(n);
   return segments;
 }
 
@@ -110,8 +120,10 @@ class Slices {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// An entry of the sweep's lists of pieces by column.
+// An entry of the sweep's lists of pieces by column; x is a vertical
+// piece's, at hand for the first test.
 struct Entry {
+  double x = 0;
   std::uint32_t segment = kNone;
   std::uint32_t next = kNone;
   std::uint32_t previous = kNone;
@@ -143,25 +155,23 @@ void forEachPair(const std::vector<Segment>& segments, const Extent& extent, Vis
     Kind kind;
     std::uint32_t segment;
   };
-  std::vector<Event> events;
-  events.reserve(2 * segments.size());
   std::size_t uprights = 0;
-  for (std::size_t i = 0; i < segments.size(); ++i) {
+  for (const Segment& s : segments) uprights += s.direction != Direction::kHorizontal;
+  std::vector<Event> events(segments.size() + uprights);
+  for (std::size_t i = 0, n = 0; i < segments.size(); ++i) {
     const Segment& s = segments[i];
     const auto index = static_cast<std::uint32_t>(i);
     switch (s.direction) {
       case Direction::kHorizontal:
-        events.push_back({s.a.y, kLook, index});
+        events[n++] = {s.a.y, kLook, index};
         break;
       case Direction::kVertical:
-        events.push_back({s.minY, kEnter, index});
-        events.push_back({s.maxY, kLeave, index});
-        ++uprights;
+        events[n++] = {s.minY, kEnter, index};
+        events[n++] = {s.maxY, kLeave, index};
         break;
       case Direction::kSlanted:
-        events.push_back({s.minY, kSlantEnter, index});
-        events.push_back({s.maxY, kSlantLeave, index});
-        ++uprights;
+        events[n++] = {s.minY, kSlantEnter, index};
+        events[n++] = {s.maxY, kSlantLeave, index};
         break;
     }
   }
@@ -169,9 +179,9 @@ void forEachPair(const std::vector<Segment>& segments, const Extent& extent, Vis
   // Sorted by height and kind: a counting sort into about one bucket per
   // event, each bucket split by kind; the few buckets that hold more than one
   // height are then sorted on their own.
-  const Slices buckets(extent.y0, extent.height(), static_cast<int>(events.size()));
+  const Slices buckets(extent.y0, extent.height(), static_cast<int>(events.size() / kKinds + 1));
   const auto slot = [&](const Event& e) { return static_cast<std::size_t>(buckets(e.y)) * kKinds + e.kind; };
-  std::vector<std::uint32_t> start(kKinds * events.size() + 1, 0);
+  std::vector<std::uint32_t> start(kKinds * static_cast<std::size_t>(buckets.count()) + 1, 0);
   for (const Event& e : events) ++start[slot(e) + 1];
   for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
   std::vector<Event> sorted(events.size());
@@ -187,76 +197,79 @@ void forEachPair(const std::vector<Segment>& segments, const Extent& extent, Vis
     }
   }
 
-  // The pieces in the sweep, by column: one doubly linked list per column
-  // through entries of a pool. A vertical piece has the entry of its own
-  // index; a slanted piece one entry per column, from firstEntry on.
+  // The pieces in the sweep, by column: doubly linked lists per column, one
+  // of vertical pieces and one of slanted pieces, through entries of a pool.
+  // A vertical piece has the entry of its own index; a slanted piece one
+  // entry per column, from firstEntry on.
   const Slices columns(extent.x0, extent.width(),
                        static_cast<int>(std::clamp(std::sqrt(static_cast<double>(uprights)) * 4, 1.0, 65536.0)));
   const auto columnOf = [&](double x) { return static_cast<std::size_t>(columns(x)); };
+  std::size_t entries = segments.size();
+  for (const Segment& s : segments) {
+    if (s.direction == Direction::kSlanted) entries += columnOf(s.maxX) - columnOf(s.minX) + 1;
+  }
   std::vector<Entry> pool(segments.size());
+  pool.reserve(entries);
   std::vector<std::uint32_t> firstEntry(segments.size(), kNone);
-  std::vector<std::uint32_t> head(static_cast<std::size_t>(columns.count()), kNone);
-  const auto link = [&](std::size_t column, std::uint32_t entry, std::uint32_t segment) {
-    pool[entry] = {segment, head[column], kNone};
-    if (head[column] != kNone) pool[head[column]].previous = entry;
-    head[column] = entry;
+  std::vector<std::uint32_t> verticalHead(static_cast<std::size_t>(columns.count()), kNone);
+  std::vector<std::uint32_t> slantedHead(static_cast<std::size_t>(columns.count()), kNone);
+  const auto link = [&](std::uint32_t& head, std::uint32_t entry, std::uint32_t segment) {
+    pool[entry] = {segments[segment].a.x, segment, head, kNone};
+    if (head != kNone) pool[head].previous = entry;
+    head = entry;
   };
-  const auto unlink = [&](std::size_t column, std::uint32_t entry) {
+  const auto unlink = [&](std::uint32_t& head, std::uint32_t entry) {
     const Entry e = pool[entry];
-    (e.previous != kNone ? pool[e.previous].next : head[column]) = e.next;
+    (e.previous != kNone ? pool[e.previous].next : head) = e.next;
     if (e.next != kNone) pool[e.next].previous = e.previous;
   };
-  // Visits the slanted pieces in `column` (the leftmost column shared with
-  // the piece s, whose own columns start at `from`) and, when `uprightsToo`,
-  // the vertical ones.
-  const auto meet = [&](const Segment& s, std::size_t from, std::size_t column, bool uprightsToo) {
-    for (std::uint32_t k = head[column]; k != kNone; k = pool[k].next) {
+  // Visits the slanted pieces in `column`, the leftmost column they share
+  // with the piece s, whose own columns start at `from`.
+  const auto meetSlanted = [&](const Segment& s, std::size_t from, std::size_t column) {
+    for (std::uint32_t k = slantedHead[column]; k != kNone; k = pool[k].next) {
       const Segment& t = segments[pool[k].segment];
-      if (t.direction == Direction::kSlanted) {
-        if (std::max(from, columnOf(t.minX)) == column) visit(s, t);
-      } else if (uprightsToo) {
-        visit(s, t);
-      }
+      if (std::max(from, columnOf(t.minX)) == column) visit(s, t);
     }
   };
 
   for (const Event& e : sorted) {
     const Segment& s = segments[e.segment];
     switch (e.kind) {
-      case kEnter:
-        meet(s, columnOf(s.a.x), columnOf(s.a.x), false);
-        link(columnOf(s.a.x), e.segment, e.segment);
+      case kEnter: {
+        const std::size_t column = columnOf(s.a.x);
+        meetSlanted(s, column, column);
+        link(verticalHead[column], e.segment, e.segment);
         break;
+      }
       case kLeave:
-        unlink(columnOf(s.a.x), e.segment);
+        unlink(verticalHead[columnOf(s.a.x)], e.segment);
         break;
       case kSlantEnter: {
         const std::size_t from = columnOf(s.minX);
         const std::size_t to = columnOf(s.maxX);
         firstEntry[e.segment] = static_cast<std::uint32_t>(pool.size());
         for (std::size_t c = from; c <= to; ++c) {
-          meet(s, from, c, true);
+          for (std::uint32_t k = verticalHead[c]; k != kNone; k = pool[k].next) visit(s, segments[pool[k].segment]);
+          meetSlanted(s, from, c);
           pool.emplace_back();
-          link(c, static_cast<std::uint32_t>(pool.size() - 1), e.segment);
+          link(slantedHead[c], static_cast<std::uint32_t>(pool.size() - 1), e.segment);
         }
         break;
       }
       case kSlantLeave:
         for (std::size_t c = columnOf(s.minX), k = firstEntry[e.segment]; c <= columnOf(s.maxX); ++c, ++k) {
-          unlink(c, static_cast<std::uint32_t>(k));
+          unlink(slantedHead[c], static_cast<std::uint32_t>(k));
         }
         break;
       case kLook: {
         const std::size_t from = columnOf(s.minX);
-        for (std::size_t c = from; c <= columnOf(s.maxX); ++c) {
-          for (std::uint32_t k = head[c]; k != kNone; k = pool[k].next) {
-            const Segment& t = segments[pool[k].segment];
-            if (t.direction == Direction::kVertical) {
-              if (s.minX < t.a.x && t.a.x < s.maxX) visit(s, t);
-            } else if (std::max(from, columnOf(t.minX)) == c) {
-              visit(s, t);
-            }
+        const std::size_t to = columnOf(s.maxX);
+        for (std::size_t c = from; c <= to; ++c) {
+          for (std::uint32_t k = verticalHead[c]; k != kNone; k = pool[k].next) {
+            const Entry& v = pool[k];
+            if (s.minX < v.x && v.x < s.maxX) visit(s, segments[v.segment]);
           }
+          if (slantedHead[c] != kNone) meetSlanted(s, from, c);
         }
         break;
       }
