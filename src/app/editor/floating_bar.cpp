@@ -14,7 +14,7 @@ QWidget* floatingBar(QWidget* host, const char* name, Qt::Orientation orientatio
   bar->setAttribute(Qt::WA_StyledBackground);
   bar->setStyleSheet(QStringLiteral(
       "#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }"
-      "QToolButton { border: none; border-radius: 6px; padding: 3px 7px; color: %4; font-weight: 600; }"
+      "QToolButton { border: none; border-radius: 6px; padding: 3px 7px; background: transparent; color: %4; font-weight: 600; }"
       "QToolButton:hover, QToolButton:focus { background: %5; }"
       "QToolButton:checked { background: %5; color: %6; }"
       "QToolButton:disabled { color: %7; }"

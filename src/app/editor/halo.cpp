@@ -192,7 +192,12 @@ void Halo::place() {
   if (box.isEmpty()) return;
   box.translate(canvas_.viewport()->mapTo(host_, QPoint(0, 0)));
   // Stacked dates stand above the symbol: the top toolbars make room for them.
-  const int lift = doc::stackedDateLabels(doc::identityOf(*person)).empile ? static_cast<int>(12 * canvas_.zoom()) : 0;
+  // The dates stand above the symbol: one line fits in the gap at zoom 1,
+  // larger zooms and a second line push the top toolbars further up.
+  const doc::StackedDateLabels dates = doc::stackedDateLabels(doc::identityOf(*person));
+  const double zoom = canvas_.zoom();
+  const bool anyDate = !dates.naissance.empty() || !dates.deces.empty();
+  const int lift = static_cast<int>((dates.empile ? 12 * zoom : 0) + (anyDate ? 12 * std::max(0.0, zoom - 1) : 0));
   const int centreX = box.center().x();
   top_->move(centreX - top_->width() / 2, box.top() - kNear - lift - top_->height());
   actionsBar_->move(centreX - actionsBar_->width() / 2, box.top() - kActions - lift - actionsBar_->height());

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/editor/canvas_view.h"
+#include "app/editor/dossier_view.h"
 #include "app/shell/app_root.h"
 #include "app/shell/application.h"
 #include "app/shell/dialogs.h"
@@ -140,7 +142,8 @@ void run(const QString& language, QSize size, const QString& suffix) {
   settle(200);
 
   // Home with cards, then initials, the form and the recovery check.
-  session.store().createDossier({"Marie-Hélène", "Dupré", "vers 1980"});
+  const std::string marie =
+      session.store().createDossier({"Marie-Hélène", "Dupré", "vers 1980"})["id"].get<std::string>();
   session.store().createDossier({"", "", ""});
   {
     platform::StoreOptions elsewhere;
@@ -154,6 +157,15 @@ void run(const QString& language, QSize size, const QString& suffix) {
   root.closeDossier();
   waitFor([&] { return !session.background().busy(); });
   shoot(window, "05-accueil-dossiers" + suffix);
+  // A dossier opened from the list, with its patient selected.
+  root.openDossier(marie);
+  auto* view = qobject_cast<editor::DossierView*>(root.screen());
+  waitFor([&] { return view && view->loaded(); });
+  Q_EMIT view->canvas()->personClicked("patient");
+  settle(200);
+  shoot(window, "05b-dossier-ouvert" + suffix);
+  root.closeDossier();
+  waitFor([&] { return !session.background().busy(); });
   auto* home = qobject_cast<HomeScreen*>(root.screen());
   home->setInitials(true);
   shoot(window, "06-accueil-initiales" + suffix);
