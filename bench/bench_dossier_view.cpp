@@ -37,7 +37,7 @@ struct Profile {
     session = std::make_unique<Session>(std::move(options));
     session->vault().setupVault("un mot de passe solide", false);
     nlohmann::ordered_json record = session->store().createDossier({"Ada", "Test", "1980-01-01"});
-    const testdata::Family family = testdata::syntheticFamily({.nodes = nodes, .extraLinks = nodes});
+    const testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(nodes));
     record["nodes"] = doc::toJson(std::span<const doc::Node>(family.nodes));
     record["edges"] = doc::toJson(std::span<const doc::Edge>(family.edges));
     record["nextId"] = 100000;

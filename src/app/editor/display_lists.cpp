@@ -43,8 +43,10 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
     if (doc::isCoupleEdge(edge) && doc::textOf(edge.targetHandle) == doc::handle::kUnionRight)
       unionsWithRight.insert(edge.target);
   }
-  for (const doc::Edge& edge : out.edges) {
-    out.labels[edge.id] = notation::lineAccessibleName(edge, out.nodes, out.edges);
+  std::vector<std::string> lineNames = notation::lineAccessibleNames(out.nodes, out.edges);
+  for (std::size_t i = 0; i < out.edges.size(); ++i) {
+    const doc::Edge& edge = out.edges[i];
+    out.labels[edge.id] = std::move(lineNames[i]);
     if (doc::isCoupleEdge(edge) && doc::textOf(edge.targetHandle) == doc::handle::kUnionLeft &&
         unionsWithRight.contains(edge.target))
       out.unfocusableEdges.insert(edge.id);

@@ -1,5 +1,7 @@
 #include "core/notation/line_description.h"
 
+#include <unordered_map>
+
 #include "core/base/whitespace.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
@@ -9,39 +11,79 @@
 namespace geno::notation {
 namespace {
 
-std::optional<std::string> nameOf(const std::vector<doc::Node>& nodes, const std::string& id) {
-  const doc::Node* node = doc::findNode(nodes, id);
-  if (!node || !doc::isPerson(*node)) return std::nullopt;
-  return doc::personDisplayName(*node);
+// Finds the people of lines: by scanning the lists for one line, or through
+// maps built once when every line of a genogram is named (scanning then
+// would cost the square of the number of lines).
+class LinePeople {
+ public:
+  LinePeople(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, bool indexed)
+      : nodes_(nodes), edges_(edges), indexed_(indexed) {
+    if (!indexed) return;
+    for (const doc::Node& node : nodes) byId_.try_emplace(node.id, &node);
+    for (const doc::Edge& edge : edges) {
+      if (doc::isCoupleEdge(edge)) partners_[edge.target].push_back(edge.source);
+    }
+  }
+
+  std::optional<std::string> nameOf(const std::string& id) const {
+    const doc::Node* node = find(id);
+    if (!node || !doc::isPerson(*node)) return std::nullopt;
+    return doc::personDisplayName(*node);
+  }
+
+  const doc::Node* find(const std::string& id) const {
+    if (!indexed_) return doc::findNode(nodes_, id);
+    const auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+  }
+
+  std::vector<std::string> partners(const std::string& unionId) const {
+    if (!indexed_) return doc::unionPartners(edges_, unionId);
+    const auto it = partners_.find(unionId);
+    return it == partners_.end() ? std::vector<std::string>{} : it->second;
+  }
+
+ private:
+  const std::vector<doc::Node>& nodes_;
+  const std::vector<doc::Edge>& edges_;
+  bool indexed_;
+  std::unordered_map<std::string_view, const doc::Node*> byId_;
+  std::unordered_map<std::string, std::vector<std::string>> partners_;
+};
+
+void addName(std::vector<std::string>& names, const LinePeople& people, const std::string& id) {
+  if (auto name = people.nameOf(id)) names.push_back(*name);
 }
 
-void addName(std::vector<std::string>& names, const std::vector<doc::Node>& nodes, const std::string& id) {
-  if (auto name = nameOf(nodes, id)) names.push_back(*name);
+LineDescription describe(const doc::Edge& edge, const LinePeople& people) {
+  LineDescription out;
+  if (doc::isCoupleEdge(edge)) {
+    out.kind = "couple";
+    for (const std::string& partner : people.partners(edge.target)) addName(out.people, people, partner);
+  } else if (doc::isFiliationEdge(edge)) {
+    out.kind = "filiation";
+    const doc::Node* source = people.find(edge.source);
+    if (source && doc::isUnion(*source)) {
+      for (const std::string& partner : people.partners(edge.source)) addName(out.people, people, partner);
+    } else {
+      addName(out.people, people, edge.source);
+    }
+    out.child = people.nameOf(edge.target);
+  } else {
+    out.kind = "direct";
+    addName(out.people, people, edge.source);
+    addName(out.people, people, edge.target);
+  }
+  return out;
 }
+
+std::string accessibleName(const doc::Edge& edge, const LinePeople& people);
 
 }  // namespace
 
 LineDescription describeLine(const doc::Edge& edge, const std::vector<doc::Node>& nodes,
                              const std::vector<doc::Edge>& edges) {
-  LineDescription out;
-  if (doc::isCoupleEdge(edge)) {
-    out.kind = "couple";
-    for (const std::string& partner : doc::unionPartners(edges, edge.target)) addName(out.people, nodes, partner);
-  } else if (doc::isFiliationEdge(edge)) {
-    out.kind = "filiation";
-    const doc::Node* source = doc::findNode(nodes, edge.source);
-    if (source && doc::isUnion(*source)) {
-      for (const std::string& partner : doc::unionPartners(edges, edge.source)) addName(out.people, nodes, partner);
-    } else {
-      addName(out.people, nodes, edge.source);
-    }
-    out.child = nameOf(nodes, edge.target);
-  } else {
-    out.kind = "direct";
-    addName(out.people, nodes, edge.source);
-    addName(out.people, nodes, edge.target);
-  }
-  return out;
+  return describe(edge, LinePeople(nodes, edges, false));
 }
 
 std::string enumerateNames(const std::vector<std::string>& names) {
@@ -54,7 +96,21 @@ std::string enumerateNames(const std::vector<std::string>& names) {
 
 std::string lineAccessibleName(const doc::Edge& edge, const std::vector<doc::Node>& nodes,
                                const std::vector<doc::Edge>& edges) {
-  const LineDescription line = describeLine(edge, nodes, edges);
+  return accessibleName(edge, LinePeople(nodes, edges, false));
+}
+
+std::vector<std::string> lineAccessibleNames(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
+  const LinePeople people(nodes, edges, true);
+  std::vector<std::string> names;
+  names.reserve(edges.size());
+  for (const doc::Edge& edge : edges) names.push_back(accessibleName(edge, people));
+  return names;
+}
+
+namespace {
+
+std::string accessibleName(const doc::Edge& edge, const LinePeople& people) {
+  const LineDescription line = describe(edge, people);
   std::string phrase;
   if (line.kind == "couple") {
     if (line.people.size() >= 2) {
@@ -75,6 +131,8 @@ std::string lineAccessibleName(const doc::Edge& edge, const std::vector<doc::Nod
   const std::string label = lineLabelText(edge.data);
   return label.empty() ? phrase : i18n::translate("aria.lien.avecLibelle", {{"phrase", phrase}, {"libelle", label}});
 }
+
+}  // namespace
 
 namespace {
 

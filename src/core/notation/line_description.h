@@ -26,6 +26,9 @@ std::string enumerateNames(const std::vector<std::string>& names);
 // "Lien de couple entre Anne et Paul, m 1990" and the like.
 std::string lineAccessibleName(const doc::Edge& edge, const std::vector<doc::Node>& nodes,
                                const std::vector<doc::Edge>& edges);
+// The same for every edge, in edge order: in one pass over the lists rather
+// than one per line.
+std::vector<std::string> lineAccessibleNames(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
 
 // "Anne Martin, femme, née en 1950, décédée vers 2010": the names, the
 // gender, and the birth and death dates when known.

@@ -158,6 +158,10 @@ TEST(LineDescription, AccessibleNames) {
       {"h", "Lien entre Anne et Sans nom"},
   };
   for (const auto& [id, name] : cases) EXPECT_EQ(lineAccessibleName(*doc::findEdge(edges, id), nodes, edges), name) << id;
+  // Every line at once names them the same way.
+  const std::vector<std::string> all = lineAccessibleNames(nodes, edges);
+  ASSERT_EQ(all.size(), edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i) EXPECT_EQ(all[i], lineAccessibleName(edges[i], nodes, edges)) << i;
   EXPECT_EQ(enumerateNames({"A", "B", "C"}), "A, B et C");
 }
 
