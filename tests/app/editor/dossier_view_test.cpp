@@ -188,6 +188,44 @@ class DossierViewTest : public QObject {
     QCOMPARE(doc::textOf(doc::identityOf(*doc::findNode(open.stored().nodes, *child)).firstName), std::string());
   }
 
+  void mouseAndKeyboardAsAPersonUsesThem() {
+    Open open(false);
+    QWidget* viewport = open.view->canvas()->viewport();
+    const QPoint centre = open.view->canvas()->personBoxInViewport("patient").center();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centre);
+    open.view->flush();
+    QCOMPARE(open.editor().selectedPersonId(), std::optional<std::string>("patient"));
+    QVERIFY(open.view->halo()->visible());
+
+    // A drag moves the person and is one undo step, saved where it is let go.
+    const doc::Position before = open.editor().document().nodes.front().position;
+    const std::size_t steps = open.editor().history().pastSize();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centre);
+    for (int dx = 10; dx <= 80; dx += 10) QTest::mouseMove(viewport, centre + QPoint(dx, 0));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre + QPoint(80, 0));
+    open.view->flush();
+    const doc::Position after = doc::findNode(open.stored().nodes, "patient")->position;
+    QVERIFY(after.x > before.x + 10);
+    QCOMPARE(after.y, before.y);
+    QCOMPARE(open.editor().history().pastSize(), steps + 1);
+
+    // Escape lets go of the person and leaves the keyboard on it; Enter takes
+    // it again and puts the keyboard on the halo.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    open.view->flush();
+    QVERIFY(!open.editor().selectedPersonId());
+    QCOMPARE(open.view->canvas()->focusedPersonId(), std::optional<std::string>("patient"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    open.view->flush();
+    QCOMPARE(open.editor().selectedPersonId(), std::optional<std::string>("patient"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(open.halo("rename")));
+
+    // Ctrl+Z from the halo's button takes the drag back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    open.view->flush();
+    QCOMPARE(doc::findNode(open.stored().nodes, "patient")->position, before);
+  }
+
   void aMissingDossierGoesBackToTheList() {
     Open open(false);
     bool back = false;
