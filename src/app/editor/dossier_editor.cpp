@@ -64,14 +64,19 @@ std::string DossierEditor::structureSignature() const {
   return signature;
 }
 
-void DossierEditor::reconcileLayout() {
+bool DossierEditor::reconcileLayout() {
   std::string signature = structureSignature();
-  if (signature == laidOutSignature_) return;
+  if (signature == laidOutSignature_) return false;
   laidOutSignature_ = std::move(signature);
   layout::LayoutResult placed =
       layout::layoutGenogram(document_.nodes, document_.edges, document_.ordreDisposition);
+  bool changed = document_.ordreDisposition != placed.ordre;
   document_.ordreDisposition = std::move(placed.ordre);
-  if (movedAny(document_.nodes, placed.places)) document_.nodes = std::move(placed.places);
+  if (movedAny(document_.nodes, placed.places)) {
+    document_.nodes = std::move(placed.places);
+    changed = true;
+  }
+  return changed;
 }
 
 void DossierEditor::commit(doc::Document next, const std::optional<std::string>& key) {

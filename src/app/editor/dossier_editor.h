@@ -132,8 +132,8 @@ class DossierEditor {
   void applyHalfSiblings(const doc::HalfSiblingConnectors& plan);
 
   // The layout order and positions after a change of structure; public for
-  // the view's first display.
-  void reconcileLayout();
+  // the view's first display. True when the positions or the order changed.
+  bool reconcileLayout();
 
  private:
   // Records the undo step, sets the document, lays out when the structure

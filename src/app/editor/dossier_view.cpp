@@ -44,6 +44,13 @@ namespace {
 
 constexpr int kBackupDelayMs = 2000;
 
+// What the reading thread hands over: the editing state and whether laying
+// the family out changed it.
+struct Opening {
+  std::unique_ptr<DossierEditor> editor;
+  bool laidOut = false;
+};
+
 bool isTextInput(QWidget* widget) {
   if (!widget) return false;
   if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
@@ -324,16 +331,16 @@ void DossierView::load() {
   const Clock clock = session_.clock();
   session_.background().run(
       this,
-      [&store, id, clock]() -> std::shared_ptr<DossierEditor> {
+      [&store, id, clock]() -> std::shared_ptr<Opening> {
         const std::optional<nlohmann::ordered_json> stored = store.readDossier(id);
         if (!stored) return nullptr;
         std::optional<doc::DossierRecord> record = doc::recordFromJson(*stored);
         if (!record) throw std::runtime_error("enregistrement illisible");
-        auto editor = std::make_shared<DossierEditor>(std::move(*record), clock);
-        editor->reconcileLayout();
-        return editor;
+        auto opening = std::make_shared<Opening>(Opening{std::make_unique<DossierEditor>(std::move(*record), clock)});
+        opening->laidOut = opening->editor->reconcileLayout();
+        return opening;
       },
-      [this](Outcome<std::shared_ptr<DossierEditor>> outcome) {
+      [this](Outcome<std::shared_ptr<Opening>> outcome) {
         if (outcome.failed()) {
           qWarning("Ouverture du dossier impossible : %s", outcome.error.c_str());
           back_();
@@ -343,13 +350,11 @@ void DossierView::load() {
           back_();
           return;
         }
-        // The worker hands over its only reference.
-        auto editor = std::make_unique<DossierEditor>(std::move(**outcome.value));
-        opened(std::move(editor));
+        opened(std::move((*outcome.value)->editor), (*outcome.value)->laidOut);
       });
 }
 
-void DossierView::opened(std::unique_ptr<DossierEditor> editor) {
+void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   editor_ = std::move(editor);
   saves_ = std::make_unique<SaveQueue>(session_.store(), this, [this](const std::string& message) {
     saveFailed_ = true;
@@ -380,10 +385,11 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor) {
   halo_ = new Halo(*editor_, *canvas_, region_, std::move(actions));
   loading_->hide();
   region_->show();
-  // The layout at opening may have moved persons: that is a change to save.
   savedRevision_ = editor_->revision();
   refresh();
-  if (!editor_->document().nodes.empty()) save();
+  // A layout at opening that moved persons or changed the order is a change
+  // to save; a dossier merely opened keeps its date.
+  if (laidOut) save();
   Q_EMIT ready();
 }
 

@@ -84,7 +84,7 @@ class DossierView : public QWidget {
   void buildHeader();
   void buildCanvasRegion();
   void load();
-  void opened(std::unique_ptr<DossierEditor> editor);
+  void opened(std::unique_ptr<DossierEditor> editor, bool laidOut);
   void scheduleRefresh();
   void refresh();
   void save();

@@ -226,6 +226,18 @@ class DossierViewTest : public QObject {
     QCOMPARE(doc::findNode(open.stored().nodes, "patient")->position, before);
   }
 
+  void openingADossierAgainLeavesItsDate() {
+    Open open(false);
+    const std::optional<std::string> updated = open.stored().updatedAt;  // laid out and saved at the first opening
+    open.profile.time.now += std::chrono::hours(1);
+    open.window.reset();
+    DossierView again(*open.session, open.id, [] {});
+    QSignalSpy ready(&again, &DossierView::ready);
+    QVERIFY(again.loaded() || ready.wait(20000));
+    again.flush();
+    QCOMPARE(doc::recordFromJson(*open.session->store().readDossier(open.id))->updatedAt, updated);
+  }
+
   void aMissingDossierGoesBackToTheList() {
     Open open(false);
     bool back = false;
