@@ -336,9 +336,7 @@ std::optional<DeletionQuestion> DossierEditor::personDeletion() const {
   const std::size_t n = static_cast<std::size_t>(std::count_if(
       document_.edges.begin(), document_.edges.end(),
       [&](const doc::Edge& e) { return e.source == person->id || e.target == person->id; }));
-  const doc::Identity& identity = doc::identityOf(*person);
-  const std::string joined = doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName);
-  std::string name(trimWhiteSpace(joined));
+  std::string name = doc::fullName(doc::identityOf(*person));
   if (name.empty() || clinical::isActiveAnonymity(anonymityMode_)) name = i18n::translate("canevas.supprimer.cettePersonne");
   if (n == 0) return DeletionQuestion{i18n::translate("canevas.supprimer.confirme", {{"nom", name}}), 0};
   return DeletionQuestion{

@@ -413,26 +413,27 @@ void DossierView::flush() {
   if (saves_) saves_->flush();
 }
 
-QString DossierView::title() const {
-  if (!editor_) return {};
+const doc::Node* DossierView::shownPatient() const {
   const std::vector<doc::Node>& shown = canvas_->content().nodes;
   const auto patient = std::find_if(shown.begin(), shown.end(),
                                     [](const doc::Node& n) { return doc::isPerson(n) && doc::isPatient(n); });
-  std::string name;
-  if (patient != shown.end()) {
-    const doc::Identity& identity = doc::identityOf(*patient);
-    name = doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName);
-  }
-  const bool anonymous = clinical::isActiveAnonymity(editor_->anonymityMode());
-  if (!anonymous && (name.empty() || name == " ")) {
-    name = doc::textOf(editor_->record().firstName) + " " + doc::textOf(editor_->record().lastName);
-  }
-  if (name.find_first_not_of(' ') == std::string::npos)
-    name = i18n::translate(anonymous ? "canevas.dossier.anonyme" : "canevas.dossier.sansNom");
-  else
-    name = name.substr(name.find_first_not_of(' '), name.find_last_not_of(' ') - name.find_first_not_of(' ') + 1);
-  QString title = QString::fromStdString(name);
-  if (patient != shown.end()) {
+  return patient == shown.end() ? nullptr : &*patient;
+}
+
+std::string DossierView::shownName() const {
+  const doc::Node* patient = shownPatient();
+  std::string name = patient ? doc::fullName(doc::identityOf(*patient)) : std::string();
+  if (!name.empty()) return name;
+  // Anonymised names never fall back to the record's, which are not.
+  if (clinical::isActiveAnonymity(editor_->anonymityMode())) return i18n::translate("canevas.dossier.anonyme");
+  name = doc::fullName(doc::textOf(editor_->record().firstName), doc::textOf(editor_->record().lastName));
+  return name.empty() ? i18n::translate("canevas.dossier.sansNom") : name;
+}
+
+QString DossierView::title() const {
+  if (!editor_) return {};
+  QString title = QString::fromStdString(shownName());
+  if (const doc::Node* patient = shownPatient()) {
     const doc::Identity& identity = doc::identityOf(*patient);
     if (auto age = doc::displayedAge(doc::textOf(identity.birthDate), doc::textOf(identity.deathDate),
                                      doc::textOf(identity.manualAge)))
@@ -458,10 +459,8 @@ void DossierView::refresh() {
   content.editingPersonId = editor_->renamingPersonId();
   canvas_->setContent(std::move(content));
 
-  const QString shownTitle = title();
-  titleLabel_->setText(shownTitle);
-  canvas_->setAccessibleName(shownTitle.isEmpty() ? text("app.canevasAriaSansNom")
-                                                  : text("app.canevasAria", {{"nom", titleLabel_->text().section(QStringLiteral(" · "), 0, 0).toStdString()}}));
+  titleLabel_->setText(title());
+  canvas_->setAccessibleName(text("app.canevasAria", {{"nom", shownName()}}));
   undoButton_->setEnabled(editor_->history().canUndo());
   redoButton_->setEnabled(editor_->history().canRedo());
 

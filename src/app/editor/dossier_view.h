@@ -81,6 +81,10 @@ class DossierView : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The patient as the canvas shows it (names anonymised or not), if any.
+  const doc::Node* shownPatient() const;
+  // The title's name: the patient's, the record's, or the fallback text.
+  std::string shownName() const;
   void buildHeader();
   void buildCanvasRegion();
   void load();

@@ -154,11 +154,18 @@ const Edge* partnerEdge(const std::vector<Edge>& edges, const Edge& coupleEdge) 
   return nullptr;
 }
 
+std::string fullName(std::string_view firstName, std::string_view lastName) {
+  std::string joined(firstName);
+  joined += ' ';
+  joined += lastName;
+  return std::string(trimWhiteSpace(joined));
+}
+
+std::string fullName(const Identity& identity) { return fullName(textOf(identity.firstName), textOf(identity.lastName)); }
+
 std::string personDisplayName(const Node& person) {
-  const Identity& identity = identityOf(person);
-  const std::string joined = textOf(identity.firstName) + " " + textOf(identity.lastName);
-  const std::string_view name = trimWhiteSpace(joined);
-  return name.empty() ? i18n::translate("notation.sansNom") : std::string(name);
+  std::string name = fullName(identityOf(person));
+  return name.empty() ? i18n::translate("notation.sansNom") : name;
 }
 
 bool hasLifeSymbol(const Identity& identity) { return !textOf(identity.lifeSymbol).empty(); }

@@ -89,7 +89,10 @@ std::optional<std::string> sharedUnion(const std::vector<Edge>& edges, std::stri
 // target whose target attachment is a couple attachment.
 const Edge* partnerEdge(const std::vector<Edge>& edges, const Edge& coupleEdge);
 
-// First and last name joined and trimmed, or the text of notation.sansNom.
+// First and last name joined by a space and trimmed; empty when both are blank.
+std::string fullName(std::string_view firstName, std::string_view lastName);
+std::string fullName(const Identity& identity);
+// The full name, or the text of notation.sansNom.
 std::string personDisplayName(const Node& person);
 
 bool hasLifeSymbol(const Identity& identity);

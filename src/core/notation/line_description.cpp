@@ -2,7 +2,6 @@
 
 #include <unordered_map>
 
-#include "core/base/whitespace.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
@@ -148,8 +147,7 @@ std::string_view genderWord(std::string_view gender) {
 
 std::string personAccessibleName(const doc::Node& person) {
   const doc::Identity& identity = doc::identityOf(person);
-  const std::string joined = doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName);
-  const std::string name(trimWhiteSpace(joined));
+  const std::string name = doc::fullName(identity);
   if (name.empty()) return i18n::translate("aria.personne.sansNom");
   std::vector<std::string> parts{name};
   const std::string_view word = genderWord(doc::textOf(identity.gender));

@@ -159,7 +159,7 @@ NameText nameText(const doc::Identity& identity) {
   NameText out;
   out.prenom = std::string(trimWhiteSpace(doc::textOf(identity.firstName)));
   out.nom = std::string(trimWhiteSpace(doc::textOf(identity.lastName)));
-  out.texte = std::string(trimWhiteSpace(doc::textOf(identity.firstName) + " " + doc::textOf(identity.lastName)));
+  out.texte = doc::fullName(identity);
   if (out.texte.empty() && !doc::isPerinatalLoss(doc::textOf(identity.lifeSymbol))) {
     out.texte = i18n::translate("notation.sansNom");
     out.absent = true;
