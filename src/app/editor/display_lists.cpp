@@ -1,6 +1,7 @@
 #include "app/editor/display_lists.h"
 
 #include "core/clinical/anonymise.h"
+#include "core/clinical/layers.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 #include "core/layout/kinship.h"
@@ -21,10 +22,8 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
     out.edges = document.edges;
     for (const std::string& label : clinical::householdLabelsInUse(document.nodes)) out.householdLabels[label] = label;
   }
-  if (!options.folded.empty()) {
-    const clinical::LayerTree tree =
-        clinical::layerTree(document.nodes, document.edges, clinical::patientIdOf(document.nodes));
-    clinical::FilteredLists shown = clinical::filterHidden(out.nodes, out.edges, clinical::hiddenSet(tree, options.folded));
+  if (!options.hidden.empty()) {
+    clinical::FilteredLists shown = clinical::filterHidden(out.nodes, out.edges, options.hidden);
     out.nodes = std::move(shown.nodes);
     out.edges = std::move(shown.edges);
   }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/clinical/households.h"
-#include "core/clinical/layers.h"
 #include "core/document/model.h"
 
 namespace geno::app::editor {
@@ -20,8 +19,8 @@ namespace geno::app::editor {
 struct DisplayOptions {
   std::string anonymityMode = "aucun";
   clinical::MeasuredSizes measured;
-  // Branches folded away: their persons, unions and lines are not shown.
-  clinical::FoldedSet folded;
+  // The nodes of folded branches: not shown, nor the lines that touch them.
+  std::unordered_set<std::string> hidden;
 };
 
 struct DisplayLists {

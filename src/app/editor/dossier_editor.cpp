@@ -215,12 +215,23 @@ void DossierEditor::setEventsVisible(bool visible) {
   notify();
 }
 
+const clinical::LayerTree& DossierEditor::layers() const {
+  if (!layers_ || layersRevision_ != revision_) {
+    layers_ = clinical::layerTree(document_.nodes, document_.edges, clinical::patientIdOf(document_.nodes));
+    layersRevision_ = revision_;
+  }
+  return *layers_;
+}
+
+std::unordered_set<std::string> DossierEditor::hiddenNodes() const {
+  if (folded_.empty()) return {};
+  return clinical::hiddenSet(layers(), folded_);
+}
+
 std::optional<clinical::Layer> DossierEditor::selectedLayer() const {
   const doc::Node* person = selectedPerson();
   if (!person) return std::nullopt;
-  const clinical::LayerTree tree =
-      clinical::layerTree(document_.nodes, document_.edges, clinical::patientIdOf(document_.nodes));
-  const clinical::Layer* layer = clinical::findLayer(tree, person->id);
+  const clinical::Layer* layer = clinical::findLayer(layers(), person->id);
   if (!layer || layer->nbPersonnes <= 0) return std::nullopt;
   return *layer;
 }
@@ -228,9 +239,7 @@ std::optional<clinical::Layer> DossierEditor::selectedLayer() const {
 void DossierEditor::toggleSelectedLayer() {
   const doc::Node* person = selectedPerson();
   if (!person) return;
-  const clinical::LayerTree tree =
-      clinical::layerTree(document_.nodes, document_.edges, clinical::patientIdOf(document_.nodes));
-  clinical::LayerToggle toggled = clinical::toggleLayer(tree, folded_, person->id, selectedPerson_);
+  clinical::LayerToggle toggled = clinical::toggleLayer(layers(), folded_, person->id, selectedPerson_);
   folded_ = std::move(toggled.folded);
   if (toggled.clearSelection) clearSelection();
   notify();

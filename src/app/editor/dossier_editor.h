@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/editor/history.h"
@@ -81,6 +82,10 @@ class DossierEditor {
 
   // ---- folded branches (view state, never stored)
   const clinical::FoldedSet& folded() const { return folded_; }
+  // The branches of the genogram, worked out once per revision.
+  const clinical::LayerTree& layers() const;
+  // The nodes the folded branches hide from the canvas.
+  std::unordered_set<std::string> hiddenNodes() const;
   // The branch that hangs on the selected person, if any.
   std::optional<clinical::Layer> selectedLayer() const;
   // Folds or unfolds it; the selection goes when it falls inside.
@@ -160,6 +165,8 @@ class DossierEditor {
   std::optional<std::string> selectedEdge_;
   std::optional<std::string> renaming_;
   clinical::FoldedSet folded_;
+  mutable std::optional<clinical::LayerTree> layers_;
+  mutable std::uint64_t layersRevision_ = 0;
   std::string anonymityMode_ = "aucun";
   bool eventsVisible_ = true;
   std::optional<PendingLink> linking_;

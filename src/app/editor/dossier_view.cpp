@@ -446,7 +446,7 @@ void DossierView::refresh() {
   refreshPending_ = false;
   if (!editor_) return;
   const DisplayLists lists =
-      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->folded()});
+      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->hiddenNodes()});
   CanvasContent content;
   content.nodes = lists.nodes;
   content.edges = lists.edges;

@@ -234,14 +234,14 @@ TEST(DossierEditor, FoldingAPartnersFamilyHidesItFromTheDisplayOnly) {
   const doc::Document stored = f.editor.document();
   f.editor.toggleSelectedLayer();
   EXPECT_EQ(f.editor.document(), stored);  // folding is no edit
-  const DisplayLists shown = displayLists(f.editor.document(), {"aucun", {}, f.editor.folded()});
+  const DisplayLists shown = displayLists(f.editor.document(), {"aucun", {}, f.editor.hiddenNodes()});
   // Anne, Bob and their union stay; Bob's parents, their union and their lines go.
   EXPECT_EQ(shown.nodes.size(), 3u);
   for (const doc::Edge& e : shown.edges) {
     EXPECT_TRUE(doc::findNode(shown.nodes, e.source) && doc::findNode(shown.nodes, e.target));
   }
   f.editor.toggleSelectedLayer();
-  EXPECT_EQ(displayLists(f.editor.document(), {"aucun", {}, f.editor.folded()}).nodes.size(), stored.nodes.size());
+  EXPECT_EQ(displayLists(f.editor.document(), {"aucun", {}, f.editor.hiddenNodes()}).nodes.size(), stored.nodes.size());
 }
 
 TEST(DossierEditor, HalfSiblingsWithoutAnyDrawNothing) {
