@@ -19,6 +19,13 @@ std::string refusalAlert(std::string_view key, const doc::Refusal& refusal) {
 }
 
 // Positions that moved by half a unit or more on either axis.
+// Orphan unions go, with their lines, after a change that may leave some.
+void pruneOrphans(doc::Document& document) {
+  doc::PrunedLists pruned = doc::pruneOrphanUnions(document.nodes, document.edges);
+  document.nodes = std::move(pruned.nodes);
+  document.edges = std::move(pruned.edges);
+}
+
 bool movedAny(const std::vector<doc::Node>& before, const std::vector<doc::Node>& after) {
   if (before.size() != after.size()) return true;
   for (std::size_t i = 0; i < before.size(); ++i) {
@@ -114,11 +121,7 @@ EditResult DossierEditor::applyStructure(const doc::Outcome<doc::StructureChange
   const std::unordered_set<std::string> removed(change.removedEdgeIds.begin(), change.removedEdgeIds.end());
   std::erase_if(next.edges, [&](const doc::Edge& e) { return removed.contains(e.id); });
   next.edges.insert(next.edges.end(), change.newEdges.begin(), change.newEdges.end());
-  if (prune) {
-    doc::PrunedLists pruned = doc::pruneOrphanUnions(next.nodes, next.edges);
-    next.nodes = std::move(pruned.nodes);
-    next.edges = std::move(pruned.edges);
-  }
+  if (prune) pruneOrphans(next);
   commit(std::move(next), std::nullopt);
   return {true, std::nullopt, change.newPersonId};
 }
@@ -282,27 +285,29 @@ EditResult DossierEditor::designate(const std::string& personId) {
 // ---------------------------------------------------------------------------
 // Person fields
 
-void DossierEditor::updatePerson(const std::string& id, const std::string& group, const std::string& field,
+bool DossierEditor::changePerson(const std::string& id, const std::string& key,
                                  const std::function<void(doc::Node&)>& change) {
   const auto it = std::find_if(document_.nodes.begin(), document_.nodes.end(),
                                [&](const doc::Node& n) { return n.id == id && doc::isPerson(n); });
-  if (it == document_.nodes.end()) return;
+  if (it == document_.nodes.end()) return false;
   doc::Document next = document_;
   change(next.nodes[static_cast<std::size_t>(it - document_.nodes.begin())]);
-  if (next == document_) return;
-  commit(std::move(next), "n:" + id + ":" + group + ":" + field);
+  if (next == document_) return false;
+  commit(std::move(next), key);
+  return true;
 }
 
 void DossierEditor::setGender(const std::string& gender) {
   if (!selectedPerson()) return;
-  updatePerson(*selectedPerson_, "identity", "gender",
+  changePerson(*selectedPerson_, "n:" + *selectedPerson_ + ":identity:gender",
                [&](doc::Node& n) { doc::identityFor(n).gender = gender; });
 }
 
 void DossierEditor::togglePin() {
   if (!selectedPerson()) return;
   const bool pinned = doc::isPinned(*selectedPerson());
-  updatePerson(*selectedPerson_, "pinned", "", [&](doc::Node& n) { doc::metadataFor(n).pinned = !pinned; });
+  changePerson(*selectedPerson_, "n:" + *selectedPerson_ + ":pinned:",
+               [&](doc::Node& n) { doc::metadataFor(n).pinned = !pinned; });
 }
 
 void DossierEditor::startRenaming() {
@@ -314,20 +319,9 @@ void DossierEditor::startRenaming() {
 void DossierEditor::commitName(const std::string& personId, const std::string& text) {
   const std::string name(trimWhiteSpace(text));
   renaming_.reset();
-  const doc::Node* node = doc::findNode(document_.nodes, personId);
-  if (!node || !doc::isPerson(*node)) {
+  // Without a change, only the field closes.
+  if (!changePerson(personId, "inline-name:" + personId, [&](doc::Node& n) { doc::identityFor(n).firstName = name; }))
     notify();
-    return;
-  }
-  doc::Document next = document_;
-  for (doc::Node& n : next.nodes) {
-    if (n.id == personId) doc::identityFor(n).firstName = name;
-  }
-  if (next == document_) {
-    notify();
-    return;
-  }
-  commit(std::move(next), "inline-name:" + personId);
 }
 
 void DossierEditor::cancelName() {
@@ -359,9 +353,7 @@ void DossierEditor::deleteSelectedPerson() {
   doc::Document next = document_;
   std::erase_if(next.nodes, [&](const doc::Node& n) { return n.id == id; });
   std::erase_if(next.edges, [&](const doc::Edge& e) { return e.source == id || e.target == id; });
-  doc::PrunedLists pruned = doc::pruneOrphanUnions(next.nodes, next.edges);
-  next.nodes = std::move(pruned.nodes);
-  next.edges = std::move(pruned.edges);
+  pruneOrphans(next);
   clearSelection();
   commit(std::move(next), std::nullopt);
 }
@@ -380,9 +372,7 @@ void DossierEditor::deleteSelectedEdge() {
   if (!selectedEdge_ || !doc::findEdge(document_.edges, *selectedEdge_)) return;
   doc::Document next = document_;
   std::erase_if(next.edges, [&](const doc::Edge& e) { return e.id == *selectedEdge_; });
-  doc::PrunedLists pruned = doc::pruneOrphanUnions(next.nodes, next.edges);
-  next.nodes = std::move(pruned.nodes);
-  next.edges = std::move(pruned.edges);
+  pruneOrphans(next);
   selectedEdge_.reset();
   commit(std::move(next), std::nullopt);
 }

@@ -147,8 +147,8 @@ class DossierEditor {
   void restore(doc::Document document);
   EditResult applyStructure(const doc::Outcome<doc::StructureChange>& outcome, std::string_view alertKey,
                             bool prune);
-  void updatePerson(const std::string& id, const std::string& group, const std::string& field,
-                    const std::function<void(doc::Node&)>& change);
+  // Changes one person under an undo key; false when nothing changed.
+  bool changePerson(const std::string& id, const std::string& key, const std::function<void(doc::Node&)>& change);
   // The document changed: a new revision, to draw and to save.
   void changed();
   // Only what is shown changed (selection, naming, modes).
