@@ -183,9 +183,7 @@ std::optional<std::string> askPassword(QWidget* parent, const QString& message) 
   label->setText(message);
   label->setMinimumWidth(380);
   layout->addWidget(label);
-  auto* field = new QLineEdit(&dialog);
-  field->setObjectName("mdp");
-  field->setEchoMode(QLineEdit::Password);
+  auto* field = makePasswordField(&dialog, "mdp");
   field->setPlaceholderText(text("coffre.demande.champ"));
   field->setAccessibleName(text("coffre.demande.champ"));
   layout->addWidget(field);

@@ -64,9 +64,7 @@ QWidget* LockScreen::buildPasswordMode() {
   title->setAlignment(Qt::AlignCenter);
   auto* body = makeLabel(page, Role::Muted);
   body->setAlignment(Qt::AlignCenter);
-  password_ = new QLineEdit(page);
-  password_->setObjectName("mdp");
-  password_->setEchoMode(QLineEdit::Password);
+  password_ = makePasswordField(page, "mdp");
   passwordError_ = makeLabel(page, Role::Error);
   passwordError_->setObjectName("erreur-mdp");
   passwordError_->hide();
@@ -117,13 +115,9 @@ QWidget* LockScreen::buildRecoveryMode() {
   code_->setObjectName("code");
   code_->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans Mono', monospace;"));
   code_->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  newPassword_ = new QLineEdit(page);
-  newPassword_->setObjectName("nouveau-mdp");
-  newPassword_->setEchoMode(QLineEdit::Password);
+  newPassword_ = makePasswordField(page, "nouveau-mdp");
   auto* meter = new StrengthMeter(newPassword_, page);
-  confirmation_ = new QLineEdit(page);
-  confirmation_->setObjectName("confirmation");
-  confirmation_->setEchoMode(QLineEdit::Password);
+  confirmation_ = makePasswordField(page, "confirmation");
   recoveryError_ = makeLabel(page, Role::Error);
   recoveryError_->setObjectName("erreur-recup");
   recoveryError_->hide();

@@ -22,21 +22,8 @@ bool updatesOffered(const QString& platformName) { return platformName.contains(
 
 SettingsPanel::SettingsPanel(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("reglages-panneau");
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  outer->addWidget(scroll);
-  auto* holder = new QWidget;
-  scroll->setWidget(holder);
-  auto* centring = new QHBoxLayout(holder);
-  centring->setContentsMargins(24, 20, 24, 28);
-  auto* column = new QWidget(holder);
-  column->setMaximumWidth(820);
-  centring->addWidget(column);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(14);
+  QVBoxLayout* layout = scrollingColumn(this, 820, {24, 20, 24, 28}, 14);
+  QWidget* column = layout->parentWidget();
   auto* title = makeLabel(column, Role::Title);
   layout->addWidget(title);
   layout->addWidget(buildLanguage(column));

@@ -1,7 +1,11 @@
 #include "app/shell/texts.h"
 
 #include <QAccessible>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include "core/i18n/emphasis.h"
 
@@ -41,6 +45,32 @@ QLabel* makeLabel(QWidget* parent, Role role) {
   label->setTextFormat(Qt::PlainText);
   setRole(label, role);
   return label;
+}
+
+QLineEdit* makePasswordField(QWidget* parent, const char* name) {
+  auto* field = new QLineEdit(parent);
+  field->setObjectName(name);
+  field->setEchoMode(QLineEdit::Password);
+  return field;
+}
+
+QVBoxLayout* scrollingColumn(QWidget* page, int maxWidth, QMargins margins, int spacing) {
+  auto* outer = new QVBoxLayout(page);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  outer->addWidget(scroll);
+  auto* holder = new QWidget;
+  scroll->setWidget(holder);
+  auto* centring = new QHBoxLayout(holder);
+  centring->setContentsMargins(margins);
+  auto* column = new QWidget(holder);
+  column->setMaximumWidth(maxWidth);
+  centring->addWidget(column);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(spacing);
+  return layout;
 }
 
 void setTourAnchor(QWidget* widget, const char* anchor) { widget->setProperty("visite", QString::fromLatin1(anchor)); }

@@ -4,6 +4,7 @@
 // at once and again whenever the language changes, so the whole interface
 // switches language without being rebuilt (typed fields keep their content).
 
+#include <QMargins>
 #include <QString>
 
 #include <functional>
@@ -14,6 +15,8 @@
 #include "core/i18n/messages.h"
 
 class QLabel;
+class QLineEdit;
+class QVBoxLayout;
 class QWidget;
 
 namespace geno::app {
@@ -39,6 +42,13 @@ class TextBindings {
 
 // A word-wrapped label with a role.
 QLabel* makeLabel(QWidget* parent, Role role = Role::Body);
+
+// A field that hides what is typed, with its object name.
+QLineEdit* makePasswordField(QWidget* parent, const char* name);
+
+// A page's content: a column at most `maxWidth` wide, centred in a scroll
+// area that fills `page`; the column's layout is given back.
+QVBoxLayout* scrollingColumn(QWidget* page, int maxWidth, QMargins margins, int spacing);
 
 // Tour anchors: the name the guided tour looks for.
 void setTourAnchor(QWidget* widget, const char* anchor);

@@ -22,13 +22,6 @@ namespace {
 
 constexpr std::array<int, 5> kDelays = {5, 10, 15, 30, 0};
 
-QLineEdit* passwordField(QWidget* parent, const char* name) {
-  auto* field = new QLineEdit(parent);
-  field->setObjectName(name);
-  field->setEchoMode(QLineEdit::Password);
-  return field;
-}
-
 }  // namespace
 
 VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent), session_(session) {
@@ -106,12 +99,12 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
   note_ = makeLabel(form);
   note_->setTextFormat(Qt::RichText);
   currentLabel_ = makeLabel(form, Role::Small);
-  current_ = passwordField(form, "mdp-actuel");
+  current_ = makePasswordField(form, "mdp-actuel");
   passwordLabel_ = makeLabel(form, Role::Small);
-  password_ = passwordField(form, "nouveau-mdp");
+  password_ = makePasswordField(form, "nouveau-mdp");
   meter_ = new StrengthMeter(password_, form);
   confirmationLabel_ = makeLabel(form, Role::Small);
-  confirmation_ = passwordField(form, "confirmation");
+  confirmation_ = makePasswordField(form, "confirmation");
   withCode_ = new QCheckBox(form);
   withCode_->setObjectName("avec-code");
   consent_ = new QCheckBox(form);

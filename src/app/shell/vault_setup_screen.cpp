@@ -17,22 +17,9 @@ namespace geno::app {
 VaultSetupScreen::VaultSetupScreen(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("page");
   setAttribute(Qt::WA_StyledBackground);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setWidgetResizable(true);
-  outer->addWidget(scroll);
-  auto* holder = new QWidget;
-  scroll->setWidget(holder);
-  auto* centring = new QHBoxLayout(holder);
-  centring->setContentsMargins(24, 36, 24, 36);
-  auto* column = new QWidget(holder);
+  QVBoxLayout* layout = scrollingColumn(this, 620, {24, 36, 24, 36}, 8);
+  QWidget* column = layout->parentWidget();
   column->setObjectName("portail-coffre");
-  column->setMaximumWidth(620);
-  centring->addWidget(column);
-  auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(8);
 
   auto* title = makeLabel(column, Role::Title);
   auto* subtitle = makeLabel(column, Role::Muted);
@@ -76,15 +63,11 @@ VaultSetupScreen::VaultSetupScreen(Session& session, QWidget* parent) : QWidget(
   formLayout->setContentsMargins(22, 20, 22, 20);
   formLayout->setSpacing(8);
   auto* passwordLabel = makeLabel(form);
-  password_ = new QLineEdit(form);
-  password_->setObjectName("mdp");
-  password_->setEchoMode(QLineEdit::Password);
+  password_ = makePasswordField(form, "mdp");
   passwordLabel->setBuddy(password_);
   auto* meter = new StrengthMeter(password_, form);
   auto* confirmationLabel = makeLabel(form);
-  confirmation_ = new QLineEdit(form);
-  confirmation_->setObjectName("confirmation");
-  confirmation_->setEchoMode(QLineEdit::Password);
+  confirmation_ = makePasswordField(form, "confirmation");
   confirmationLabel->setBuddy(confirmation_);
   withCode_ = new QCheckBox(form);
   withCode_->setObjectName("code-case");
