@@ -28,7 +28,7 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
     out.edges = std::move(shown.edges);
   }
   out.frames = clinical::householdFrames(out.nodes, options.measured);
-  out.edges = layout::withKinshipMarks(out.nodes, doc::reconcileCoupleData(out.edges).edges);
+  out.edges = layout::withDisplayMarks(out.nodes, out.edges);
 
   for (const doc::Node& node : out.nodes) {
     if (doc::isPerson(node)) {

@@ -173,4 +173,13 @@ std::vector<doc::Edge> withKinshipMarks(const std::vector<doc::Node>& nodes, con
   return out;
 }
 
+std::vector<doc::Edge> withDisplayMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
+  return withKinshipMarks(nodes, doc::reconcileCoupleData(edges).edges);
+}
+
+bool hasMark(const doc::Edge& edge, const char* mark) {
+  const auto it = edge.data.extra.find(mark);
+  return it != edge.data.extra.end() && it->is_boolean() && it->get<bool>();
+}
+
 }  // namespace geno::layout

@@ -93,4 +93,11 @@ ConsanguinityMark consanguinityMark(std::string_view setting, const Kinship& cou
 // the whole document given, whatever the view folds away.
 std::vector<doc::Edge> withKinshipMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
 
+// The edges as every drawing of the genogram shows them: the two couple
+// edges of each union reconciled, then the kinship marks written.
+std::vector<doc::Edge> withDisplayMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
+
+// Whether a mark written above (`incest`, `consanguineous`) is set.
+bool hasMark(const doc::Edge& edge, const char* mark);
+
 }  // namespace geno::layout

@@ -9,6 +9,7 @@
 
 #include "core/layout/crossings.h"
 #include "core/layout/generations.h"
+#include "core/layout/kinship.h"
 #include "core/notation/decoration.h"
 #include "core/notation/line_routes.h"
 
@@ -63,7 +64,11 @@ std::vector<std::size_t> countedEdges(const notation::LineScene& scene) {
 class Scorer {
  public:
   Scorer(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Structure& s)
-      : nodes_(nodes), s_(s), scene_(notation::makeLineScene(nodes, edges)), counted_(countedEdges(scene_)) {
+      : nodes_(nodes),
+        s_(s),
+        shownEdges_(withDisplayMarks(nodes, edges)),
+        scene_(notation::makeLineScene(nodes, shownEdges_)),
+        counted_(countedEdges(scene_)) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (!s.isUnion[i] && s.usable[i]) previous_.push_back(static_cast<int>(i));
     }
@@ -219,6 +224,9 @@ class Scorer {
 
   const std::vector<doc::Node>& nodes_;
   const Structure& s_;
+  // The edges as drawn (a consanguineous couple draws two strokes, and each
+  // may cross); the scene holds views into them.
+  std::vector<doc::Edge> shownEdges_;
   notation::LineScene scene_;
   std::vector<std::size_t> counted_;
   std::vector<int> previous_;
@@ -714,7 +722,8 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
 }
 
 std::vector<CountedLine> scoredLines(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
-  const notation::LineScene scene = notation::makeLineScene(nodes, edges);
+  const std::vector<doc::Edge> shown = withDisplayMarks(nodes, edges);
+  const notation::LineScene scene = notation::makeLineScene(nodes, shown);
   return countedLines(scene, countedEdges(scene));
 }
 

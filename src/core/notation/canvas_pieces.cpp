@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "core/document/graph.h"
+#include "core/layout/kinship.h"
 #include "core/i18n/messages.h"
 #include "core/notation/line_style.h"
 
 namespace geno::notation {
 namespace {
-
-bool flagged(const doc::Edge& edge, const char* name) {
-  const auto it = edge.data.extra.find(name);
-  return it != edge.data.extra.end() && it->is_boolean() && it->get<bool>();
-}
 
 // A centred word with a white halo, as the lines' labels are written.
 Text haloText(Point at, std::string text, double size, int weight, std::string_view fill) {
@@ -45,7 +41,6 @@ Marker abuseArrowMarker() { return {std::string(kAbuseArrow), 5, std::string(col
 
 LineDrawing::LineDrawing(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges)
     : edges_(edges), scene_(makeLineScene(nodes, edges)) {
-  for (std::size_t i = 0; i < edges.size(); ++i) scene_.edges[i].consanguineous = flagged(edges[i], "consanguineous");
   displays_ = decorateLines(scene_);
   nodeIndex_.reserve(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) nodeIndex_.try_emplace(nodes[i].id, i);
@@ -132,7 +127,7 @@ void LineDrawing::drawEdge(std::size_t i, const std::vector<Polyline>& strokes, 
       // A direct line given a couple status still shows its slashes, at its middle.
       for (Element& e : coupleSlashes(mid, doc::structuralTypeOf(edge.data))) line.children.push_back(std::move(e));
       if (!label.empty()) decor.children.push_back(element(labelText({mid.x, mid.y - 8}, label)));
-      if (flagged(edge, "incest")) decor.children.push_back(element(incestWord({mid.x, mid.y + 15})));
+      if (layout::hasMark(edge, "incest")) decor.children.push_back(element(incestWord({mid.x, mid.y + 15})));
       break;
     }
     case LineKind::kCouple: {
@@ -151,7 +146,7 @@ void LineDrawing::drawEdge(std::size_t i, const std::vector<Polyline>& strokes, 
         const double m = route[1].y;
         decor.children.push_back(element(labelText({(route[1].x + route[2].x) / 2, m - 8}, label)));
       }
-      if (flagged(edge, "incest")) {
+      if (layout::hasMark(edge, "incest")) {
         const Point mid = middle(route.front(), route.back());
         decor.children.push_back(element(incestWord({mid.x, mid.y + 15})));
       }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "core/document/graph.h"
+#include "core/layout/kinship.h"
 
 namespace geno::notation {
 
@@ -48,6 +49,7 @@ LineScene makeLineScene(const std::vector<doc::Node>& nodes, const std::vector<d
     sceneEdge.sourceHandle = doc::textOf(edge.sourceHandle);
     sceneEdge.targetHandle = doc::textOf(edge.targetHandle);
     sceneEdge.identicalTwins = doc::structuralTypeOf(edge.data) == doc::structural::kJumeauxMono;
+    sceneEdge.consanguineous = layout::hasMark(edge, "consanguineous");
     scene.edges.push_back(sceneEdge);
   }
   return scene;

@@ -40,7 +40,7 @@ struct SceneEdge {
   std::string_view sourceHandle;
   std::string_view targetHandle;
   bool identicalTwins = false;  // "jumeaux-mono"
-  bool consanguineous = false;  // set by the caller from the kinship marks
+  bool consanguineous = false;  // from the edge's kinship mark (layout::withKinshipMarks)
   bool hasEnds() const { return source >= 0 && target >= 0; }
 };
 

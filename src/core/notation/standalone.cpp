@@ -99,8 +99,7 @@ std::optional<Drawing> standaloneDrawing(const std::vector<doc::Node>& nodes, co
   }
   if (persons.empty()) return std::nullopt;
 
-  const std::vector<doc::Edge> harmonised = doc::reconcileCoupleData(edges).edges;
-  const std::vector<doc::Edge> marked = layout::withKinshipMarks(nodes, harmonised);
+  const std::vector<doc::Edge> marked = layout::withDisplayMarks(nodes, edges);
   const std::vector<clinical::HouseholdFrame> frames = clinical::householdFrames(nodes);
 
   Group lines;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "core/i18n/messages.h"
+#include "core/layout/search.h"
 #include "family_builder.h"
 
 namespace geno::layout {
@@ -244,6 +245,28 @@ TEST_F(Kin, MarksOnTheDisplayCopies) {
   // The couple itself still reads as related, for the link inspector.
   EXPECT_EQ(coupleKinship("uCousins", f.nodes, f.edges), (Kinship{true, "cousins germains"}));
   EXPECT_EQ(coupleKinship("uAlone", f.nodes, f.edges), Kinship{});
+}
+
+// The layout scores the lines as they are drawn: a couple of cousins draws
+// its two strokes, and each may cross another line.
+TEST_F(Kin, TheLayoutScoresBothStrokesOfAConsanguineousCouple) {
+  Family f;
+  f.couple("uG", "gp", "gm")
+      .children("uG", {"father", "aunt"})
+      .couple("uP", "father", "mother")
+      .children("uP", {"c1"})
+      .couple("uT", "aunt", "x")
+      .children("uT", {"c2"})
+      .couple("uCousins", "c1", "c2");
+  const auto coupleStrokes = [&f] {
+    const std::vector<doc::Node> placed = layoutGenogram(f.nodes, f.edges, std::nullopt).places;
+    std::size_t strokes = 0;
+    for (const CountedLine& line : scoredLines(placed, f.edges)) strokes += line.couple ? line.strokes.size() : 0;
+    return strokes;
+  };
+  EXPECT_EQ(coupleStrokes(), 10u);  // four plain couple lines and the cousins' two double ones
+  setConsanguinity(f, "uCousins", "off");
+  EXPECT_EQ(coupleStrokes(), 8u);
 }
 
 TEST_F(Kin, IncestMarkNeedsSexualAbuseBetweenTwoRelatedPersons) {

@@ -37,8 +37,7 @@ app::editor::CanvasContent exampleContent() {
   }
   app::editor::CanvasContent content;
   content.nodes = layout::layoutGenogram(example.value().nodes, example.value().edges, std::nullopt).places;
-  const std::vector<doc::Edge> harmonised = doc::reconcileCoupleData(example.value().edges).edges;
-  content.edges = layout::withKinshipMarks(content.nodes, harmonised);
+  content.edges = layout::withDisplayMarks(content.nodes, example.value().edges);
   content.frames = clinical::householdFrames(content.nodes);
   return content;
 }
