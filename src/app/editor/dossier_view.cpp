@@ -423,16 +423,20 @@ const doc::Node* DossierView::shownPatient() const {
 std::string DossierView::shownName() const {
   const doc::Node* patient = shownPatient();
   std::string name = patient ? doc::fullName(doc::identityOf(*patient)) : std::string();
+  if (!name.empty() || clinical::isActiveAnonymity(editor_->anonymityMode())) return name;
+  return doc::fullName(doc::textOf(editor_->record().firstName), doc::textOf(editor_->record().lastName));
+}
+
+std::string DossierView::titleName() const {
+  std::string name = shownName();
   if (!name.empty()) return name;
-  // Anonymised names never fall back to the record's, which are not.
-  if (clinical::isActiveAnonymity(editor_->anonymityMode())) return i18n::translate("canevas.dossier.anonyme");
-  name = doc::fullName(doc::textOf(editor_->record().firstName), doc::textOf(editor_->record().lastName));
-  return name.empty() ? i18n::translate("canevas.dossier.sansNom") : name;
+  return i18n::translate(clinical::isActiveAnonymity(editor_->anonymityMode()) ? "canevas.dossier.anonyme"
+                                                                                  : "canevas.dossier.sansNom");
 }
 
 QString DossierView::title() const {
   if (!editor_) return {};
-  QString title = QString::fromStdString(shownName());
+  QString title = QString::fromStdString(titleName());
   if (const doc::Node* patient = shownPatient()) {
     const doc::Identity& identity = doc::identityOf(*patient);
     if (auto age = doc::displayedAge(doc::textOf(identity.birthDate), doc::textOf(identity.deathDate),
@@ -460,7 +464,8 @@ void DossierView::refresh() {
   canvas_->setContent(std::move(content));
 
   titleLabel_->setText(title());
-  canvas_->setAccessibleName(text("app.canevasAria", {{"nom", shownName()}}));
+  const std::string name = shownName();
+  canvas_->setAccessibleName(name.empty() ? text("app.canevasAriaSansNom") : text("app.canevasAria", {{"nom", name}}));
   undoButton_->setEnabled(editor_->history().canUndo());
   redoButton_->setEnabled(editor_->history().canRedo());
 

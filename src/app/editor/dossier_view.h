@@ -83,8 +83,11 @@ class DossierView : public QWidget {
  private:
   // The patient as the canvas shows it (names anonymised or not), if any.
   const doc::Node* shownPatient() const;
-  // The title's name: the patient's, the record's, or the fallback text.
+  // The patient's name as shown, else the record's (never when names are
+  // anonymised: the record's are not); empty when there is none.
   std::string shownName() const;
+  // The title's name: the shown name, else the fallback text.
+  std::string titleName() const;
   void buildHeader();
   void buildCanvasRegion();
   void load();

@@ -143,6 +143,7 @@ class DossierViewTest : public QObject {
     Open open(true);
     QVERIFY(open.view->loaded());
     QVERIFY(open.view->title().startsWith(QStringLiteral("Camille Exemple · ")));
+    QCOMPARE(open.view->canvas()->accessibleName(), QStringLiteral("Génogramme de Camille Exemple — schéma interactif"));
     QVERIFY(!open.view->canvas()->personBoxInViewport("patient").isEmpty());
     shoot(open.window.get(), "exemple");
     open.select("patient");
