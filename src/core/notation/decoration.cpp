@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <queue>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -110,35 +111,67 @@ class Band {
     return std::find(neighbours_[a].begin(), neighbours_[a].end(), b) != neighbours_[a].end();
   }
 
-  // Levels of the order from position `from` on (those before it are kept),
-  // noting every sibship whose level changed with its former level.
-  void relevel(std::size_t from, std::vector<std::pair<std::size_t, int>>& changed) {
-    for (std::size_t i = from; i < order_.size(); ++i) position_[order_[i]] = i;
-    for (std::size_t i = from; i < order_.size(); ++i) {
-      const std::size_t me = order_[i];
-      std::uint64_t used = 0;
-      std::vector<int> high;  // levels of 64 and more, rare
+  // Levels of the whole order, noting every sibship whose level changed
+  // with its former level.
+  void relevel(std::vector<std::pair<std::size_t, int>>& changed) {
+    for (std::size_t i = 0; i < order_.size(); ++i) position_[order_[i]] = i;
+    for (std::size_t i = 0; i < order_.size(); ++i) setLevel(order_[i], changed);
+  }
+
+  // The same after exchanging the sibships at positions i and i + 1: only
+  // those two have other sibships before them than they had, so only they
+  // and, in order, whoever comes after a sibship whose level changed can
+  // take another level; the others keep theirs.
+  void relevelSwapped(std::size_t i, std::vector<std::pair<std::size_t, int>>& changed) {
+    position_[order_[i]] = i;
+    position_[order_[i + 1]] = i + 1;
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> due;  // positions
+    const auto schedule = [&](std::size_t at) {
+      if (!queued_[at]) {
+        queued_[at] = 1;
+        due.push(at);
+      }
+    };
+    schedule(i);
+    schedule(i + 1);
+    while (!due.empty()) {
+      const std::size_t at = due.top();
+      due.pop();
+      queued_[at] = 0;
+      const std::size_t me = order_[at];
+      if (!setLevel(me, changed)) continue;
       for (std::size_t other : neighbours_[me]) {
-        if (position_[other] >= i) continue;
-        const int level = levels_[other];
-        if (level < 64) {
-          used |= std::uint64_t{1} << level;
-        } else {
-          high.push_back(level);
-        }
-      }
-      int level = std::countr_one(used);
-      if (level == 64) {
-        std::sort(high.begin(), high.end());
-        for (int u : high) {
-          if (u == level) ++level;
-        }
-      }
-      if (level != levels_[me]) {
-        changed.emplace_back(me, levels_[me]);
-        levels_[me] = level;
+        if (position_[other] > at) schedule(position_[other]);
       }
     }
+  }
+
+  // The smallest level that none of the overlapping sibships before `me`
+  // uses; true when that changed its level.
+  bool setLevel(std::size_t me, std::vector<std::pair<std::size_t, int>>& changed) {
+    const std::size_t at = position_[me];
+    std::uint64_t used = 0;
+    std::vector<int> high;  // levels of 64 and more, rare
+    for (std::size_t other : neighbours_[me]) {
+      if (position_[other] >= at) continue;
+      const int level = levels_[other];
+      if (level < 64) {
+        used |= std::uint64_t{1} << level;
+      } else {
+        high.push_back(level);
+      }
+    }
+    int level = std::countr_one(used);
+    if (level == 64) {
+      std::sort(high.begin(), high.end());
+      for (int u : high) {
+        if (u == level) ++level;
+      }
+    }
+    if (level == levels_[me]) return false;
+    changed.emplace_back(me, levels_[me]);
+    levels_[me] = level;
+    return true;
   }
 
   long long cost(const Pair& pair) const {
@@ -195,13 +228,14 @@ class Band {
     position_.assign(n, 0);
     levels_.assign(n, -1);
     mark_.assign(n, 0);
+    queued_.assign(n, 0);
     pairsOf_.assign(n, {});
     for (std::size_t p = 0; p < pairs_.size(); ++p) {
       pairsOf_[pairs_[p].a].push_back(p);
       pairsOf_[pairs_[p].b].push_back(p);
     }
     std::vector<std::pair<std::size_t, int>> changed;
-    relevel(0, changed);
+    relevel(changed);
     long long count = total();
     for (int pass = 0; pass < kFiliationSwapPasses && count > 0 && n > 1; ++pass) {
       bool improved = false;
@@ -210,7 +244,7 @@ class Band {
         if (!overlapping(order_[i], order_[i + 1])) continue;
         std::swap(order_[i], order_[i + 1]);
         changed.clear();
-        relevel(i, changed);
+        relevelSwapped(i, changed);
         const long long d = delta(changed);
         if (d < 0) {
           count += d;
@@ -240,6 +274,7 @@ class Band {
   std::vector<std::size_t> position_;
   std::vector<int> levels_;
   std::vector<char> mark_;
+  std::vector<char> queued_;  // by position
 };
 
 }  // namespace
