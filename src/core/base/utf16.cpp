@@ -5,54 +5,47 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at `pos`, advancing it. Malformed sequences yield
-// U+FFFD and consume a single byte.
-char32_t decodeAt(std::string_view s, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  }
-  std::size_t extra = 0;
+}  // namespace
+
+// The WHATWG rule: the lead byte says how many continuation bytes follow and
+// within which range the first of them must lie (no overlong form, no
+// surrogate, nothing above U+10FFFF).
+char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = byteAt(pos++);
+  if (lead < 0x80) return lead;
+  std::size_t needed = 0;
+  unsigned char lower = 0x80;
+  unsigned char upper = 0xBF;
   char32_t cp = 0;
-  char32_t min = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, cp = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, cp = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, cp = lead & 0x07, min = 0x10000;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 1, cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 2, cp = lead & 0x0F;
+    if (lead == 0xE0) lower = 0xA0;
+    if (lead == 0xED) upper = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 3, cp = lead & 0x07;
+    if (lead == 0xF0) lower = 0x90;
+    if (lead == 0xF4) upper = 0x8F;
   } else {
-    ++pos;
     return kReplacement;
   }
-  if (pos + extra >= s.size()) {
-    ++pos;
-    return kReplacement;
-  }
-  for (std::size_t i = 1; i <= extra; ++i) {
-    const unsigned char c = byte(pos + i);
-    if ((c & 0xC0) != 0x80) {
-      ++pos;
-      return kReplacement;
-    }
+  for (; needed > 0; --needed) {
+    if (pos >= s.size()) return kReplacement;
+    const unsigned char c = byteAt(pos);
+    if (c < lower || c > upper) return kReplacement;  // `c` is read again
+    lower = 0x80, upper = 0xBF;
     cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     ++pos;
-    return kReplacement;
   }
-  pos += extra + 1;
   return cp;
 }
-
-}  // namespace
 
 std::size_t utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (std::size_t pos = 0; pos < utf8.size();) {
-    units += decodeAt(utf8, pos) >= 0x10000 ? 2 : 1;
+    units += decodeUtf8(utf8, pos) >= 0x10000 ? 2 : 1;
   }
   return units;
 }
@@ -62,7 +55,7 @@ std::string_view utf16Prefix(std::string_view utf8, std::size_t units) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     std::size_t next = pos;
-    const std::size_t width = decodeAt(utf8, next) >= 0x10000 ? 2 : 1;
+    const std::size_t width = decodeUtf8(utf8, next) >= 0x10000 ? 2 : 1;
     if (used + width > units) break;
     used += width;
     pos = next;
@@ -74,7 +67,7 @@ std::u16string toUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
-    const char32_t cp = decodeAt(utf8, pos);
+    const char32_t cp = decodeUtf8(utf8, pos);
     if (cp >= 0x10000) {
       out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));

@@ -11,9 +11,15 @@
 
 namespace geno {
 
+// One code point of the UTF-8 text at `pos`, advancing past it, as the
+// decoder of web browsers reads it: a malformed sequence yields one U+FFFD
+// for its longest valid beginning, and the byte that broke it is read again
+// as the start of the next character.
+char32_t decodeUtf8(std::string_view utf8, std::size_t& pos);
+
 // Number of UTF-16 code units of a UTF-8 text (a character outside the basic
-// plane counts twice). Invalid bytes count one unit each, as the replacement
-// character they decode to.
+// plane counts twice). A malformed sequence counts one unit, as the
+// replacement character it decodes to.
 std::size_t utf16Length(std::string_view utf8);
 
 // The longest prefix of at most `units` UTF-16 code units. A character that

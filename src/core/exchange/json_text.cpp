@@ -19,41 +19,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-// One code point of UTF-8 bytes at `pos`, as the WHATWG decoder that browsers
-// use reads it: a malformed sequence yields one U+FFFD for its longest valid
-// prefix, and the byte that broke it is read again as the start of the next.
-char32_t decodeUtf8(std::string_view s, std::size_t& pos) {
-  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byteAt(pos++);
-  if (lead < 0x80) return lead;
-  std::size_t needed = 0;
-  unsigned char lower = 0x80;
-  unsigned char upper = 0xBF;
-  char32_t cp = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    needed = 1, cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    needed = 2, cp = lead & 0x0F;
-    if (lead == 0xE0) lower = 0xA0;
-    if (lead == 0xED) upper = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    needed = 3, cp = lead & 0x07;
-    if (lead == 0xF0) lower = 0x90;
-    if (lead == 0xF4) upper = 0x8F;
-  } else {
-    return kReplacement;
-  }
-  for (; needed > 0; --needed) {
-    if (pos >= s.size()) return kReplacement;
-    const unsigned char c = byteAt(pos);
-    if (c < lower || c > upper) return kReplacement;  // `c` is read again
-    lower = 0x80, upper = 0xBF;
-    cp = (cp << 6) | (c & 0x3F);
-    ++pos;
-  }
-  return cp;
-}
-
 // Like decodeUtf8, but also reads the three-byte form of a surrogate, which
 // WTF-8 uses for an unpaired one.
 char32_t decodeWtf8(std::string_view s, std::size_t& pos) {

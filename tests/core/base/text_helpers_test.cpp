@@ -44,6 +44,10 @@ TEST(Utf16, CountsAndCutsInCodeUnits) {
   EXPECT_EQ(utf16Prefix("abc", 10), "abc");
   EXPECT_EQ(toUtf8(toUtf16("Zoé \U0001F600")), "Zoé \U0001F600");
   EXPECT_EQ(toUtf16("\xff"), u"\uFFFD");
+  // A cut or broken sequence is one replacement character, as browsers read it.
+  EXPECT_EQ(toUtf16("\xE2\x82" "b"), u"\uFFFDb");
+  EXPECT_EQ(toUtf16("\xE2\x82\xE2\x82\xAC"), u"\uFFFD\u20AC");
+  EXPECT_EQ(utf16Length("a\xF0\x9F\x98"), 2u);
 }
 
 TEST(IsoTime, WritesUtcWithMilliseconds) {
