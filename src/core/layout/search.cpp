@@ -35,8 +35,8 @@ constexpr int kRegroupAllPerRow = 3;
 
 // The couple, filiation, sibling and twin lines of the scene as the
 // standalone drawing routes them, with their staggers and offsets.
-std::vector<CountedLine> countedLines(const notation::LineScene& scene, const std::vector<std::size_t>& counted) {
-  const notation::EdgeDisplays displays = notation::strokeDisplays(scene);
+std::vector<CountedLine> countedLines(const notation::LineScene& scene, const notation::EdgeDisplays& displays,
+                                      const std::vector<std::size_t>& counted) {
   std::vector<CountedLine> result;
   result.reserve(counted.size());
   for (std::size_t i : counted) {
@@ -68,6 +68,7 @@ class Scorer {
         s_(s),
         shownEdges_(withDisplayMarks(nodes, edges)),
         scene_(notation::makeLineScene(nodes, shownEdges_)),
+        offsets_(notation::parallelOffsets(scene_)),
         counted_(countedEdges(scene_)) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       if (!s.isUnion[i] && s.usable[i]) previous_.push_back(static_cast<int>(i));
@@ -95,7 +96,9 @@ class Scorer {
     return score;
   }
 
-  std::vector<CountedLine> lines() const { return countedLines(scene_, counted_); }
+  std::vector<CountedLine> lines() const {
+    return countedLines(scene_, notation::strokeDisplays(scene_, offsets_), counted_);
+  }
 
  private:
   long long spannedPersons(const std::vector<doc::Position>& positions) const {
@@ -228,6 +231,7 @@ class Scorer {
   // may cross); the scene holds views into them.
   std::vector<doc::Edge> shownEdges_;
   notation::LineScene scene_;
+  notation::EdgeDisplays offsets_;  // the same at every position
   std::vector<std::size_t> counted_;
   std::vector<int> previous_;
 };
@@ -724,7 +728,7 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
 std::vector<CountedLine> scoredLines(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
   const std::vector<doc::Edge> shown = withDisplayMarks(nodes, edges);
   const notation::LineScene scene = notation::makeLineScene(nodes, shown);
-  return countedLines(scene, countedEdges(scene));
+  return countedLines(scene, notation::strokeDisplays(scene), countedEdges(scene));
 }
 
 LayoutScore scorePlacement(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,

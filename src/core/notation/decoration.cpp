@@ -439,13 +439,19 @@ void applyCoupleMarks(const LineScene& scene, EdgeDisplays& displays) {
   }
 }
 
-EdgeDisplays strokeDisplays(const LineScene& scene) {
+EdgeDisplays parallelOffsets(const LineScene& scene) {
   EdgeDisplays displays(scene.edges.size());
-  applySiblingStaggers(scene, displays);
-  applyFiliationStaggers(scene, displays);
   applyParallelOffsets(scene, displays);
   return displays;
 }
+
+EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets) {
+  applySiblingStaggers(scene, withOffsets);
+  applyFiliationStaggers(scene, withOffsets);
+  return withOffsets;
+}
+
+EdgeDisplays strokeDisplays(const LineScene& scene) { return strokeDisplays(scene, parallelOffsets(scene)); }
 
 EdgeDisplays decorateLines(const LineScene& scene) {
   EdgeDisplays displays = strokeDisplays(scene);

@@ -44,4 +44,10 @@ void applyCoupleMarks(const LineScene& scene, EdgeDisplays& displays);
 EdgeDisplays decorateLines(const LineScene& scene);
 EdgeDisplays strokeDisplays(const LineScene& scene);
 
+// The same in two steps, for callers that draw one scene at many positions
+// (the layout's search): the parallel offsets depend only on the edges, the
+// staggers are then laid over them for the current positions.
+EdgeDisplays parallelOffsets(const LineScene& scene);
+EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets);
+
 }  // namespace geno::notation
