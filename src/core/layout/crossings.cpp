@@ -1,6 +1,7 @@
 #include "core/layout/crossings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -71,36 +72,40 @@ bool properlyCross(const Segment& s, const Segment& t) {
          opposite(orient(t.a, t.b, s.a), orient(t.a, t.b, s.b));
 }
 
+// A filiation line and a couple line entering the union it leaves never
+// count against each other.
+template <typename Piece>
+bool ownUnion(const Piece& s, const Piece& t) {
+  return s.unionNode >= 0 && s.unionNode == t.unionNode && ((s.couple && t.filiation) || (s.filiation && t.couple));
+}
+
+void tally(bool couple, CrossingCount& count) { ++(couple ? count.conj : count.fil); }
+
 // Adds the pair's crossing, if any, to the count. Both counts decide every
-// pair here, so the fast one only has to choose which pairs to look at.
+// pair here, so the fast one only has to choose which pairs to look at (but
+// for the one shortcut of `countStraightPair`).
 void countPair(const Segment& s, const Segment& t, CrossingCount& count) {
   if (s.line == t.line) return;
   if (s.maxX < t.minX || t.maxX < s.minX || s.maxY < t.minY || t.maxY < s.minY) return;
-  if (s.unionNode >= 0 && s.unionNode == t.unionNode && ((s.couple && t.filiation) || (s.filiation && t.couple))) {
-    return;
-  }
+  if (ownUnion(s, t)) return;
   if (!properlyCross(s, t)) return;
-  if (s.couple || t.couple) {
-    ++count.conj;
-  } else {
-    ++count.fil;
-  }
+  tally(s.couple || t.couple, count);
 }
 
 // Bounds of the pieces, and a monotone map of a coordinate into one of a
 // number of equal slices between them (coordinates out of range go to the
 // first or the last slice).
 struct Extent {
-  double x0, x1, y0, y1;
+  double x0 = std::numeric_limits<double>::infinity();
+  double x1 = -std::numeric_limits<double>::infinity();
+  double y0 = std::numeric_limits<double>::infinity();
+  double y1 = -std::numeric_limits<double>::infinity();
 
-  explicit Extent(const std::vector<Segment>& segments)
-      : x0(segments[0].minX), x1(segments[0].maxX), y0(segments[0].minY), y1(segments[0].maxY) {
-    for (const Segment& s : segments) {
-      x0 = std::min(x0, s.minX);
-      x1 = std::max(x1, s.maxX);
-      y0 = std::min(y0, s.minY);
-      y1 = std::max(y1, s.maxY);
-    }
+  void add(double minX, double maxX, double minY, double maxY) {
+    x0 = std::min(x0, minX);
+    x1 = std::max(x1, maxX);
+    y0 = std::min(y0, minY);
+    y1 = std::max(y1, maxY);
   }
   // Never infinite, even when the difference overflows.
   double width() const { return std::clamp(x1 - x0, 1.0, std::numeric_limits<double>::max()); }
@@ -109,172 +114,286 @@ struct Extent {
 
 class Slices {
  public:
-  Slices(double from, double length, int count) : from_(from), per_(count / length), count_(count) {}
-  int operator()(double v) const { return static_cast<int>(std::clamp((v - from_) * per_, 0.0, count_ - 1.0)); }
-  int count() const { return count_; }
+  Slices(double from, double length, std::size_t count)
+      : from_(from), per_(static_cast<double>(count) / length), last_(static_cast<double>(count) - 1), count_(count) {}
+  std::size_t operator()(double v) const {
+    return static_cast<std::size_t>(std::clamp((v - from_) * per_, 0.0, last_));
+  }
+  std::size_t count() const { return count_; }
 
  private:
-  double from_, per_;
-  int count_;
+  double from_, per_, last_;
+  std::size_t count_;
 };
 
-constexpr std::uint32_t kNone = UINT32_MAX;
+std::size_t sliceCount(double wanted) { return static_cast<std::size_t>(std::clamp(wanted, 1.0, 65536.0)); }
 
-// An entry of the sweep's lists of pieces by column; x is a vertical
-// piece's, at hand for the first test.
-struct Entry {
-  double x = 0;
-  std::uint32_t segment = kNone;
-  std::uint32_t next = kNone;
-  std::uint32_t previous = kNone;
+// Calls f(k) for every set bit k, from first to last, of a bit set kept in
+// 64-bit words (bit k in word k / 64).
+template <typename F>
+void forEachSetBit(const std::uint64_t* words, std::size_t first, std::size_t last, F f) {
+  for (std::size_t w = first / 64; w <= last / 64; ++w) {
+    std::uint64_t word = words[w];
+    if (w == first / 64) word &= ~std::uint64_t{0} << (first % 64);
+    if (w == last / 64) word &= ~std::uint64_t{0} >> (63 - last % 64);
+    for (; word != 0; word &= word - 1) f(w * 64 + static_cast<std::size_t>(std::countr_zero(word)));
+  }
+}
+
+// --- the fast count -----------------------------------------------------------
+
+// A horizontal or vertical piece as the fast count keeps it: `at` is its
+// height (horizontal) or its abscissa (vertical), from < to its extent along
+// its direction.
+struct Straight {
+  double at = 0, from = 0, to = 0;
+  std::uint32_t line = 0;
+  int unionNode = -1;
+  bool couple = false;
+  bool filiation = false;
+  bool reversed = false;  // drawn from `to` to `from`
 };
 
-// One sweep down the drawing finds every pair that may cross.
-//
-// Horizontal against vertical pieces, the bulk of a genogram's lines: such a
-// pair crosses properly only when each piece's position lies strictly inside
-// the other's extent (the signs of the orientations say exactly that). The
-// sweep keeps the vertical pieces whose extent strictly holds the current
-// height, by column of x; each horizontal piece looks in the columns under
-// its own extent. Pieces that only touch, such as the lines of one sibship
-// meeting at the sibship's bar, are never looked at.
-//
-// Slanted pieces (twin brackets, curves: few) are kept from their top to
-// their bottom, ends included, in every column their x range covers, and
-// meet every piece whose box meets theirs: a horizontal piece when it looks,
-// a vertical or slanted piece when the later of the two enters. A pair that
-// shares several columns is taken in the leftmost one only.
-template <typename Visit>
-void forEachPair(const std::vector<Segment>& segments, const Extent& extent, Visit visit) {
-  // The order of the events at one height: slanted pieces enter, vertical
-  // pieces ending there leave, horizontal pieces look, vertical pieces
-  // starting there enter, slanted pieces leave.
-  enum Kind : std::uint8_t { kSlantEnter, kLeave, kLook, kEnter, kSlantLeave, kKinds };
-  struct Event {
-    double y;
-    Kind kind;
-    std::uint32_t segment;
-  };
-  std::size_t uprights = 0;
-  for (const Segment& s : segments) uprights += s.direction != Direction::kHorizontal;
-  std::vector<Event> events(segments.size() + uprights);
-  for (std::size_t i = 0, n = 0; i < segments.size(); ++i) {
-    const Segment& s = segments[i];
-    const auto index = static_cast<std::uint32_t>(i);
-    switch (s.direction) {
-      case Direction::kHorizontal:
-        events[n++] = {s.a.y, kLook, index};
-        break;
-      case Direction::kVertical:
-        events[n++] = {s.minY, kEnter, index};
-        events[n++] = {s.maxY, kLeave, index};
-        break;
-      case Direction::kSlanted:
-        events[n++] = {s.minY, kSlantEnter, index};
-        events[n++] = {s.maxY, kSlantLeave, index};
-        break;
+// The piece exactly as the all-pairs count sees it.
+Segment segmentOf(const Straight& p, Direction direction) {
+  const bool horizontal = direction == Direction::kHorizontal;
+  notation::Point a = horizontal ? notation::Point{p.from, p.at} : notation::Point{p.at, p.from};
+  notation::Point b = horizontal ? notation::Point{p.to, p.at} : notation::Point{p.at, p.to};
+  if (p.reversed) std::swap(a, b);
+  return {a,
+          b,
+          std::min(a.x, b.x),
+          std::max(a.x, b.x),
+          std::min(a.y, b.y),
+          std::max(a.y, b.y),
+          static_cast<int>(p.line),
+          p.unionNode,
+          p.couple,
+          p.filiation,
+          direction};
+}
+
+// Zero, or a magnitude far from both overflow and underflow (see
+// countStraightPair).
+bool moderate(double v) {
+  const double m = std::abs(v);
+  return (m == 0) | ((m >= 1e-100) & (m <= 1e100));
+}
+
+// The pieces of the lines sorted by direction, in one pass; the same pieces
+// as segmentsOf.
+struct Pieces {
+  std::vector<Straight> horizontal;
+  std::vector<Straight> vertical;
+  std::vector<Segment> slanted;
+  Extent extent;
+  bool moderate = true;  // every coordinate of a horizontal or vertical piece is moderate()
+};
+
+Pieces piecesOf(const std::vector<CountedLine>& lines) {
+  Pieces pieces;
+  std::size_t points = 0;
+  for (const CountedLine& line : lines) {
+    for (const notation::Polyline& stroke : line.strokes) points += stroke.size();
+  }
+  pieces.horizontal.reserve(points);
+  pieces.vertical.reserve(points);
+  bool tame = true;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const CountedLine& line = lines[l];
+    const Straight owner{0, 0, 0, static_cast<std::uint32_t>(l), line.unionNode, line.couple, line.filiation, false};
+    for (const notation::Polyline& stroke : line.strokes) {
+      for (std::size_t k = 0; k + 1 < stroke.size(); ++k) {
+        const notation::Point a = stroke[k];
+        const notation::Point b = stroke[k + 1];
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
+        if (a == b) continue;
+        Straight piece = owner;
+        if (a.y == b.y) {
+          piece.at = a.y;
+          piece.reversed = b.x < a.x;
+          piece.from = piece.reversed ? b.x : a.x;
+          piece.to = piece.reversed ? a.x : b.x;
+          pieces.extent.add(piece.from, piece.to, a.y, a.y);
+          pieces.horizontal.push_back(piece);
+        } else if (a.x == b.x) {
+          piece.at = a.x;
+          piece.reversed = b.y < a.y;
+          piece.from = piece.reversed ? b.y : a.y;
+          piece.to = piece.reversed ? a.y : b.y;
+          pieces.extent.add(a.x, a.x, piece.from, piece.to);
+          pieces.vertical.push_back(piece);
+        } else {
+          const Segment s{a,
+                          b,
+                          std::min(a.x, b.x),
+                          std::max(a.x, b.x),
+                          std::min(a.y, b.y),
+                          std::max(a.y, b.y),
+                          static_cast<int>(l),
+                          line.unionNode,
+                          line.couple,
+                          line.filiation,
+                          Direction::kSlanted};
+          pieces.extent.add(s.minX, s.maxX, s.minY, s.maxY);
+          pieces.slanted.push_back(s);
+          continue;
+        }
+        tame &= moderate(piece.at) & moderate(piece.from) & moderate(piece.to);
+      }
     }
   }
+  pieces.moderate = tame;
+  return pieces;
+}
 
-  // Sorted by height and kind: a counting sort into about one bucket per
-  // event, each bucket split by kind; the few buckets that hold more than one
-  // height are then sorted on their own.
-  const Slices buckets(extent.y0, extent.height(), static_cast<int>(events.size() / kKinds + 1));
-  const auto slot = [&](const Event& e) { return static_cast<std::size_t>(buckets(e.y)) * kKinds + e.kind; };
-  std::vector<std::uint32_t> start(kKinds * static_cast<std::size_t>(buckets.count()) + 1, 0);
-  for (const Event& e : events) ++start[slot(e) + 1];
+// Decides a horizontal against a vertical piece that the sweep found each
+// lying strictly inside the other's extent.
+//
+// The all-pairs count decides such a pair by the signs of four orientations;
+// with the horizontal piece h at height y from x0 to x1 and the vertical one
+// at x from y0 to y1, two of them are
+//   (x1 - x0) * (y0 - y) - 0 * (x - x0) and (x1 - x0) * (y1 - y) - 0 * (x - x0)
+// (up to the order of the ends, which only negates both), the other two
+// alike. When every coordinate is zero or of a magnitude between 1e-100 and
+// 1e100, every coordinate is a multiple of 2^-385, so a difference of two
+// distinct ones lies between 2^-385 and 2e100, a product of two between
+// 2^-770 and 4e200: nothing overflows nor underflows to zero, and the signs
+// are those of the differences, which the strict insideness fixes as
+// opposite. So in a moderate drawing such a pair crosses properly, and only
+// the line and union exemptions remain; otherwise it is decided as the
+// all-pairs count decides it.
+void countStraightPair(const Straight& h, const Straight& v, bool moderateDrawing, CrossingCount& count) {
+  if (moderateDrawing) {
+    if (h.line == v.line || ownUnion(h, v)) return;
+    tally(h.couple || v.couple, count);
+  } else {
+    countPair(segmentOf(h, Direction::kHorizontal), segmentOf(v, Direction::kVertical), count);
+  }
+}
+
+// The items sorted by key: a counting sort into about one slice of the keys'
+// range per item, after which, if that left them out of order (a slice
+// holding several keys), each slice is sorted on its own.
+template <typename T, typename Key>
+std::vector<T> sortedBy(const std::vector<T>& items, double from, double length, Key key) {
+  const Slices slices(from, length, sliceCount(static_cast<double>(items.size())));
+  std::vector<std::uint32_t> start(slices.count() + 1, 0);
+  for (const T& item : items) ++start[slices(key(item)) + 1];
   for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-  std::vector<Event> sorted(events.size());
+  std::vector<T> sorted(items.size());
   {
     std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
-    for (const Event& e : events) sorted[fill[slot(e)]++] = e;
+    for (const T& item : items) sorted[fill[slices(key(item))]++] = item;
   }
-  for (std::size_t k = 0; k + kKinds < start.size(); k += kKinds) {
-    const auto first = sorted.begin() + start[k];
-    const auto last = sorted.begin() + start[k + kKinds];
-    if (std::any_of(first, last, [&](const Event& e) { return e.y != first->y; })) {
-      std::sort(first, last, [](const Event& u, const Event& v) { return u.y != v.y ? u.y < v.y : u.kind < v.kind; });
-    }
+  const auto byKey = [&](const T& u, const T& v) { return key(u) < key(v); };
+  if (!std::is_sorted(sorted.begin(), sorted.end(), byKey)) {
+    for (std::size_t k = 0; k + 1 < start.size(); ++k)
+      std::sort(sorted.begin() + start[k], sorted.begin() + start[k + 1], byKey);
+  }
+  return sorted;
+}
+
+// The horizontal pieces by height, the vertical ones by top and by column.
+struct Sorted {
+  std::vector<Straight> horizontal;  // by height
+  std::vector<Straight> vertical;    // by top
+  Slices columns;                    // about one column of x per vertical piece
+  // Column c holds the vertical pieces from columnStart[c] to columnStart[c + 1] - 1
+  // of a list by column (see verticalByColumn).
+  std::vector<std::uint32_t> columnStart;
+
+  explicit Sorted(const Pieces& pieces)
+      : horizontal(sortedBy(pieces.horizontal, pieces.extent.y0, pieces.extent.height(),
+                            [](const Straight& h) { return h.at; })),
+        vertical(sortedBy(pieces.vertical, pieces.extent.y0, pieces.extent.height(),
+                          [](const Straight& v) { return v.from; })),
+        columns(pieces.extent.x0, pieces.extent.width(), sliceCount(static_cast<double>(vertical.size()))),
+        columnStart(columns.count() + 1, 0) {
+    for (const Straight& v : vertical) ++columnStart[columns(v.at) + 1];
+    for (std::size_t c = 1; c <= columns.count(); ++c) columnStart[c] += columnStart[c - 1];
   }
 
-  // The pieces in the sweep, by column: doubly linked lists per column, one
-  // of vertical pieces and one of slanted pieces, through entries of a pool.
-  // A vertical piece has the entry of its own index; a slanted piece one
-  // entry per column, from firstEntry on.
-  const Slices columns(extent.x0, extent.width(),
-                       static_cast<int>(std::clamp(std::sqrt(static_cast<double>(uprights)) * 4, 1.0, 65536.0)));
-  const auto columnOf = [&](double x) { return static_cast<std::size_t>(columns(x)); };
-  std::size_t entries = segments.size();
-  for (const Segment& s : segments) {
-    if (s.direction == Direction::kSlanted) entries += columnOf(s.maxX) - columnOf(s.minX) + 1;
+  std::vector<Straight> verticalByColumn() const {
+    std::vector<Straight> byColumn(vertical.size());
+    std::vector<std::uint32_t> fill(columnStart.begin(), columnStart.end() - 1);
+    for (const Straight& v : vertical) byColumn[fill[columns(v.at)]++] = v;
+    return byColumn;
   }
-  std::vector<Entry> pool(segments.size());
-  pool.reserve(entries);
-  std::vector<std::uint32_t> firstEntry(segments.size(), kNone);
-  std::vector<std::uint32_t> verticalHead(static_cast<std::size_t>(columns.count()), kNone);
-  std::vector<std::uint32_t> slantedHead(static_cast<std::size_t>(columns.count()), kNone);
-  const auto link = [&](std::uint32_t& head, std::uint32_t entry, std::uint32_t segment) {
-    pool[entry] = {segments[segment].a.x, segment, head, kNone};
-    if (head != kNone) pool[head].previous = entry;
-    head = entry;
-  };
-  const auto unlink = [&](std::uint32_t& head, std::uint32_t entry) {
-    const Entry e = pool[entry];
-    (e.previous != kNone ? pool[e.previous].next : head) = e.next;
-    if (e.next != kNone) pool[e.next].previous = e.previous;
-  };
-  // Visits the slanted pieces in `column`, the leftmost column they share
-  // with the piece s, whose own columns start at `from`.
-  const auto meetSlanted = [&](const Segment& s, std::size_t from, std::size_t column) {
-    for (std::uint32_t k = slantedHead[column]; k != kNone; k = pool[k].next) {
-      const Segment& t = segments[pool[k].segment];
-      if (std::max(from, columnOf(t.minX)) == column) visit(s, t);
-    }
-  };
+};
 
-  for (const Event& e : sorted) {
-    const Segment& s = segments[e.segment];
-    switch (e.kind) {
-      case kEnter: {
-        const std::size_t column = columnOf(s.a.x);
-        meetSlanted(s, column, column);
-        link(verticalHead[column], e.segment, e.segment);
-        break;
-      }
-      case kLeave:
-        unlink(verticalHead[columnOf(s.a.x)], e.segment);
-        break;
-      case kSlantEnter: {
-        const std::size_t from = columnOf(s.minX);
-        const std::size_t to = columnOf(s.maxX);
-        firstEntry[e.segment] = static_cast<std::uint32_t>(pool.size());
-        for (std::size_t c = from; c <= to; ++c) {
-          for (std::uint32_t k = verticalHead[c]; k != kNone; k = pool[k].next) visit(s, segments[pool[k].segment]);
-          meetSlanted(s, from, c);
-          pool.emplace_back();
-          link(slantedHead[c], static_cast<std::uint32_t>(pool.size() - 1), e.segment);
+// Every horizontal against vertical pair where each piece's position lies
+// strictly inside the other's extent: the only such pairs that may cross
+// (two horizontal pieces, or two vertical ones, meet only on one line, where
+// no orientation has a sign; and a pair that only touches, such as the lines
+// of one sibship meeting at the sibship's bar, has an orientation of zero).
+//
+// A sweep down the drawing: before a horizontal piece looks, the vertical
+// pieces starting strictly above it join their column. It looks in the
+// columns under its extent that hold any (a bit per column says so), drops
+// the vertical pieces that end at or above it, which no later piece can
+// need, and takes the ones strictly inside its extent.
+template <typename Visit>
+void forEachStraightPair(const Sorted& sorted, Visit visit) {
+  const Slices& columns = sorted.columns;
+  // A column's pieces in the sweep fill its room from its start, in no order.
+  std::vector<Straight> standing(sorted.vertical.size());
+  std::vector<std::uint32_t> columnEnd(sorted.columnStart.begin(), sorted.columnStart.end() - 1);
+  std::vector<std::uint64_t> held((columns.count() + 63) / 64, 0);
+  std::size_t next = 0;
+  for (const Straight& h : sorted.horizontal) {
+    for (; next < sorted.vertical.size() && sorted.vertical[next].from < h.at; ++next) {
+      const Straight& v = sorted.vertical[next];
+      const std::size_t c = columns(v.at);
+      standing[columnEnd[c]++] = v;
+      held[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+    forEachSetBit(held.data(), columns(h.from), columns(h.to), [&](std::size_t c) {
+      std::uint32_t& end = columnEnd[c];
+      for (std::uint32_t i = sorted.columnStart[c]; i < end;) {
+        const Straight& v = standing[i];
+        if (v.to <= h.at) {
+          standing[i] = standing[--end];
+          continue;
         }
-        break;
+        if (h.from < v.at && v.at < h.to) visit(h, v);
+        ++i;
       }
-      case kSlantLeave:
-        for (std::size_t c = columnOf(s.minX), k = firstEntry[e.segment]; c <= columnOf(s.maxX); ++c, ++k) {
-          unlink(slantedHead[c], static_cast<std::uint32_t>(k));
-        }
-        break;
-      case kLook: {
-        const std::size_t from = columnOf(s.minX);
-        const std::size_t to = columnOf(s.maxX);
-        for (std::size_t c = from; c <= to; ++c) {
-          for (std::uint32_t k = verticalHead[c]; k != kNone; k = pool[k].next) {
-            const Entry& v = pool[k];
-            if (s.minX < v.x && v.x < s.maxX) visit(s, segments[v.segment]);
-          }
-          if (slantedHead[c] != kNone) meetSlanted(s, from, c);
-        }
-        break;
+      if (end == sorted.columnStart[c]) held[c / 64] &= ~(std::uint64_t{1} << (c % 64));
+    });
+  }
+}
+
+// Every pair of pieces, one of them slanted (twin brackets, curves: few),
+// whose boxes meet, each once: each slanted piece looks for the horizontal
+// pieces at the heights its box covers, the vertical pieces in the columns
+// it covers, and the slanted pieces after it in the order of their left end
+// that start before its right end.
+template <typename Visit>
+void forEachSlantedPair(const Pieces& pieces, const Sorted& sorted, Visit visit) {
+  if (pieces.slanted.empty()) return;
+  const auto meet = [](const Segment& s, double minX, double maxX, double minY, double maxY) {
+    return s.minX <= maxX && minX <= s.maxX && s.minY <= maxY && minY <= s.maxY;
+  };
+  const std::vector<Straight> byColumn = sorted.verticalByColumn();
+  std::vector<Segment> slanted = pieces.slanted;
+  std::sort(slanted.begin(), slanted.end(), [](const Segment& s, const Segment& t) { return s.minX < t.minX; });
+  for (auto s = slanted.begin(); s != slanted.end(); ++s) {
+    const std::vector<Straight>& byHeight = sorted.horizontal;
+    const auto first =
+        std::partition_point(byHeight.begin(), byHeight.end(), [&](const Straight& h) { return h.at < s->minY; });
+    const auto last = std::partition_point(first, byHeight.end(), [&](const Straight& h) { return h.at <= s->maxY; });
+    for (auto h = first; h != last; ++h) {
+      if (meet(*s, h->from, h->to, h->at, h->at)) visit(*s, segmentOf(*h, Direction::kHorizontal));
+    }
+    for (std::size_t c = sorted.columns(s->minX), lastColumn = sorted.columns(s->maxX); c <= lastColumn; ++c) {
+      for (std::uint32_t k = sorted.columnStart[c]; k < sorted.columnStart[c + 1]; ++k) {
+        const Straight& v = byColumn[k];
+        if (meet(*s, v.at, v.at, v.from, v.to)) visit(*s, segmentOf(v, Direction::kVertical));
       }
-      case kKinds:
-        break;
+    }
+    for (auto t = s + 1; t != slanted.end() && t->minX <= s->maxX; ++t) {
+      if (meet(*s, t->minX, t->maxX, t->minY, t->maxY)) visit(*s, *t);
     }
   }
 }
@@ -290,16 +409,13 @@ CrossingCount countCrossingsAllPairs(const std::vector<CountedLine>& lines) {
   return count;
 }
 
-// Two horizontal pieces, or two vertical ones, never cross properly: their
-// boxes meet only when they lie on one line, and then no orientation has a
-// sign (each is zero, or not a number when a difference overflows). So only
-// horizontal against vertical pairs and pairs with a slanted piece are
-// looked at, each pair once, and decided as the all-pairs count decides it.
 CrossingCount countCrossings(const std::vector<CountedLine>& lines) {
-  const std::vector<Segment> segments = segmentsOf(lines);
+  const Pieces pieces = piecesOf(lines);
   CrossingCount count;
-  if (segments.size() < 2) return count;
-  forEachPair(segments, Extent(segments), [&](const Segment& s, const Segment& t) { countPair(s, t, count); });
+  const Sorted sorted(pieces);
+  forEachStraightPair(sorted,
+                      [&](const Straight& h, const Straight& v) { countStraightPair(h, v, pieces.moderate, count); });
+  forEachSlantedPair(pieces, sorted, [&](const Segment& s, const Segment& t) { countPair(s, t, count); });
   return count;
 }
 

@@ -346,6 +346,21 @@ TEST(Crossings, FastCountEqualsTheAllPairsCount) {
     cases.push_back({"extreme magnitudes", std::move(lines)});
   }
   {
+    // One extreme alone, next to an ordinary crossing: a pair strictly inside
+    // each other's extent that does not cross because a difference overflows
+    // (an orientation that is not a number), and one because a product
+    // underflows to zero.
+    const auto drawing = [](notation::Polyline horizontal, notation::Polyline vertical) {
+      return std::vector<CountedLine>{{{{{-1, 5}, {1, 5}}}, false, false, -1},
+                                      {{{{0.5, 4}, {0.5, 6}}}, false, false, -1},
+                                      {{std::move(horizontal)}, false, false, -1},
+                                      {{std::move(vertical)}, false, false, -1}};
+    };
+    cases.push_back({"overflow alone", drawing({{-1e308, 0}, {1.7e308, 0}}, {{1.5e308, -1}, {1.5e308, 1}})});
+    cases.push_back(
+        {"underflow alone", drawing({{0, 5e-201}, {2e-200, 5e-201}}, {{1e-200, -1e-200}, {1e-200, 1e-200}})});
+  }
+  {
     // Real lines of a generated genogram laid out.
     testdata::FamilyOptions options;
     options.nodes = 400;
