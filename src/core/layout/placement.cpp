@@ -34,9 +34,13 @@ class Placer {
   std::vector<doc::Position> run() {
     placeRows();
     const int p = s_.patient;
-    if (p >= 0 && has(x_[p])) shiftAll(-x_[p]);
+    // The family gathers around the patient: at 0, or at the patient's own
+    // place when pinned, so that a pinned patient's partner, children and
+    // parents stand beside it rather than around 0.
+    const double origin = p >= 0 && s_.pinned[p] ? ownX(p) : 0;
+    if (p >= 0 && has(x_[p])) shiftAll(origin - x_[p]);
     for (std::size_t i = 0; i < x_.size(); ++i) {
-      if (s_.mirror[i] && has(x_[i])) x_[i] = -x_[i];
+      if (s_.mirror[i] && has(x_[i])) x_[i] = origin + (origin - x_[i]);
     }
     compact();
     straySiblings();
@@ -59,6 +63,8 @@ class Placer {
     if (!s_.related(a, b)) return kUnrelatedSpacing;
     return s_.isUnion[a] || s_.isUnion[b] ? kUnionSpacing : kPersonSpacing;
   }
+
+  double ownX(std::size_t i) const { return std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0; }
 
   void shiftAll(double d) {
     for (double& x : x_) {
@@ -350,7 +356,7 @@ class Placer {
     std::vector<std::pair<int, double>> moved;
     for (std::size_t i = 0; i < x_.size(); ++i) {
       if (!s_.pinned[i]) continue;
-      const double own = std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0;
+      const double own = ownX(i);
       const double d = has(x_[i]) ? own - x_[i] : 0;
       x_[i] = own;
       if (d != 0) moved.emplace_back(static_cast<int>(i), d);
@@ -538,8 +544,7 @@ class Placer {
     const std::size_t n = x_.size();
     std::vector<double> x(n);
     for (std::size_t i = 0; i < n; ++i) {
-      x[i] = s_.pinned[i] ? (std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0)
-                          : (has(x_[i]) && std::isfinite(x_[i]) ? x_[i] : 0);
+      x[i] = s_.pinned[i] ? ownX(i) : (has(x_[i]) && std::isfinite(x_[i]) ? x_[i] : 0);
     }
     const auto centre = [&](int node) { return x[node] + (s_.isUnion[node] ? kHalfUnion : kHalfPerson); };
     std::vector<int> level(n, 0);

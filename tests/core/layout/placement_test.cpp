@@ -235,6 +235,68 @@ TEST(Layout, BadInputTerminatesWithFinitePositions) {
   }
 }
 
+// Small families a clinician meets, with the coordinates worked out by hand
+// from the placement rules.
+TEST(Layout, HandMadeFamiliesStandWhereTheRulesPutThem) {
+  struct Case {
+    const char* name;
+    Family family;
+    std::vector<std::pair<std::string, doc::Position>> expected;
+  };
+  std::vector<Case> cases;
+  {
+    Family f;  // each later union raised 16 above the earlier ones its couple line runs along
+    f.patient("pat").couple("u1", "pat", "a").couple("u2", "pat", "b").couple("u3", "pat", "c").children("u2", {"kb"});
+    for (doc::Edge& edge : f.edges) {
+      if (edge.target == "u1") edge.data.dateUnion = "1970";
+      if (edge.target == "u2") edge.data.dateUnion = "1980";
+      if (edge.target == "u3") edge.data.dateUnion = "1990";
+    }
+    cases.push_back({"three unions", f,
+                     {{"pat", {0, 0}},
+                      {"a", {-138, 0}},
+                      {"b", {-258, 0}},
+                      {"c", {-378, 0}},
+                      {"u1", {-51, 34}},
+                      {"u2", {-111, 18}},
+                      {"u3", {-171, 2}},
+                      {"kb", {-180, 230}}}});
+  }
+  {
+    Family f;  // the unmarried sister cut off by the married brother's wife joins the sibship's far end
+    f.patient("pat").couple("u0", "dad", "mum").children("u0", {"pat", "sib", "msib", "sib2"});
+    f.couple("um", "msib", "inlaw").children("um", {"nephew"});
+    cases.push_back({"stray sibling", f,
+                     {{"sib2", {-130, 0}},
+                      {"pat", {0, 0}},
+                      {"sib", {130, 0}},
+                      {"msib", {260, 0}},
+                      {"inlaw", {398, 0}},
+                      {"um", {347, 34}},
+                      {"nephew", {329, 230}}}});
+  }
+  {
+    Family f;  // a pinned patient keeps its partner, children and parents beside it
+    f.patient("pat").couple("u0", "dad", "mum").children("u0", {"pat", "bro"});
+    f.couple("u1", "pat", "wife").children("u1", {"k1", "k2"});
+    pin(f, "pat", {300, 0});
+    cases.push_back({"pinned patient", f,
+                     {{"pat", {300, 0}},
+                      {"wife", {162, 0}},
+                      {"u1", {249, 34}},
+                      {"k1", {305, 230}},
+                      {"k2", {175, 230}},
+                      {"dad", {300, -230}},
+                      {"mum", {438, -230}},
+                      {"bro", {568, 0}}}});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LayoutResult result = layoutGenogram(c.family.nodes, c.family.edges, std::nullopt);
+    for (const auto& [id, position] : c.expected) EXPECT_EQ(at(result, id), position) << id;
+  }
+}
+
 // --- crossing count -------------------------------------------------------
 
 class Lines {
