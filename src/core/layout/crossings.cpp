@@ -147,12 +147,15 @@ void forEachSetBit(const std::uint64_t* words, std::size_t first, std::size_t la
 // its direction.
 struct Straight {
   double at = 0, from = 0, to = 0;
-  std::uint32_t line = 0;
   int unionNode = -1;
-  bool couple = false;
-  bool filiation = false;
-  bool reversed = false;  // drawn from `to` to `from`
+  std::uint32_t line : 29 = 0;  // see kMostLines
+  std::uint32_t couple : 1 = 0;
+  std::uint32_t filiation : 1 = 0;
+  std::uint32_t reversed : 1 = 0;  // drawn from `to` to `from`
 };
+
+// Far more than a drawing has; a larger list is counted pair by pair.
+constexpr std::size_t kMostLines = std::size_t{1} << 29;
 
 // The piece exactly as the all-pairs count sees it.
 Segment segmentOf(const Straight& p, Direction direction) {
@@ -168,17 +171,30 @@ Segment segmentOf(const Straight& p, Direction direction) {
           std::max(a.y, b.y),
           static_cast<int>(p.line),
           p.unionNode,
-          p.couple,
-          p.filiation,
+          p.couple != 0,
+          p.filiation != 0,
           direction};
 }
 
-// Zero, or a magnitude far from both overflow and underflow (see
-// countStraightPair).
-bool moderate(double v) {
-  const double m = std::abs(v);
-  return (m == 0) | ((m >= 1e-100) & (m <= 1e100));
-}
+// Whether every coordinate seen is zero or of a magnitude between 1e-100 and
+// 1e100, far from both overflow and underflow (see countStraightPair). The
+// bits of a positive double rank as its value does, so it keeps the largest
+// magnitude's bits and the smallest nonzero one's.
+class Moderation {
+ public:
+  void see(double v) {
+    const std::uint64_t m = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
+    largest_ = std::max(largest_, m);
+    smallestLess1_ = std::min(smallestLess1_, m - 1);  // zero wraps around to the largest value
+  }
+  bool moderate() const {
+    return largest_ <= std::bit_cast<std::uint64_t>(1e100) && smallestLess1_ >= std::bit_cast<std::uint64_t>(1e-100) - 1;
+  }
+
+ private:
+  std::uint64_t largest_ = 0;
+  std::uint64_t smallestLess1_ = UINT64_MAX;
+};
 
 // The pieces of the lines sorted by direction, in one pass; the same pieces
 // as segmentsOf.
@@ -187,7 +203,7 @@ struct Pieces {
   std::vector<Straight> vertical;
   std::vector<Segment> slanted;
   Extent extent;
-  bool moderate = true;  // every coordinate of a horizontal or vertical piece is moderate()
+  bool moderate = true;  // as Moderation says of the horizontal and vertical pieces
 };
 
 Pieces piecesOf(const std::vector<CountedLine>& lines) {
@@ -198,29 +214,32 @@ Pieces piecesOf(const std::vector<CountedLine>& lines) {
   }
   pieces.horizontal.reserve(points);
   pieces.vertical.reserve(points);
-  bool tame = true;
+  Moderation moderation;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const CountedLine& line = lines[l];
-    const Straight owner{0, 0, 0, static_cast<std::uint32_t>(l), line.unionNode, line.couple, line.filiation, false};
+    Straight piece;
+    piece.unionNode = line.unionNode;
+    piece.line = static_cast<std::uint32_t>(l);
+    piece.couple = line.couple;
+    piece.filiation = line.filiation;
     for (const notation::Polyline& stroke : line.strokes) {
       for (std::size_t k = 0; k + 1 < stroke.size(); ++k) {
         const notation::Point a = stroke[k];
         const notation::Point b = stroke[k + 1];
         if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) continue;
-        if (a == b) continue;
-        Straight piece = owner;
         if (a.y == b.y) {
+          if (a.x == b.x) continue;
           piece.at = a.y;
           piece.reversed = b.x < a.x;
-          piece.from = piece.reversed ? b.x : a.x;
-          piece.to = piece.reversed ? a.x : b.x;
+          piece.from = std::min(a.x, b.x);
+          piece.to = std::max(a.x, b.x);
           pieces.extent.add(piece.from, piece.to, a.y, a.y);
           pieces.horizontal.push_back(piece);
         } else if (a.x == b.x) {
           piece.at = a.x;
           piece.reversed = b.y < a.y;
-          piece.from = piece.reversed ? b.y : a.y;
-          piece.to = piece.reversed ? a.y : b.y;
+          piece.from = std::min(a.y, b.y);
+          piece.to = std::max(a.y, b.y);
           pieces.extent.add(a.x, a.x, piece.from, piece.to);
           pieces.vertical.push_back(piece);
         } else {
@@ -239,11 +258,13 @@ Pieces piecesOf(const std::vector<CountedLine>& lines) {
           pieces.slanted.push_back(s);
           continue;
         }
-        tame &= moderate(piece.at) & moderate(piece.from) & moderate(piece.to);
+        moderation.see(piece.at);
+        moderation.see(piece.from);
+        moderation.see(piece.to);
       }
     }
   }
-  pieces.moderate = tame;
+  pieces.moderate = moderation.moderate();
   return pieces;
 }
 
@@ -410,6 +431,7 @@ CrossingCount countCrossingsAllPairs(const std::vector<CountedLine>& lines) {
 }
 
 CrossingCount countCrossings(const std::vector<CountedLine>& lines) {
+  if (lines.size() >= kMostLines) return countCrossingsAllPairs(lines);
   const Pieces pieces = piecesOf(lines);
   CrossingCount count;
   const Sorted sorted(pieces);
