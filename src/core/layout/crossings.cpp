@@ -126,7 +126,9 @@ class Slices {
   std::size_t count_;
 };
 
-std::size_t sliceCount(double wanted) { return static_cast<std::size_t>(std::clamp(wanted, 1.0, 65536.0)); }
+std::size_t sliceCount(double wanted) {
+  return wanted >= 1 ? static_cast<std::size_t>(std::min(wanted, 65536.0)) : 1;  // not a number: 1
+}
 
 // Calls f(k) for every set bit k, from first to last, of a bit set kept in
 // 64-bit words (bit k in word k / 64).
@@ -188,7 +190,8 @@ class Moderation {
     smallestLess1_ = std::min(smallestLess1_, m - 1);  // zero wraps around to the largest value
   }
   bool moderate() const {
-    return largest_ <= std::bit_cast<std::uint64_t>(1e100) && smallestLess1_ >= std::bit_cast<std::uint64_t>(1e-100) - 1;
+    return largest_ <= std::bit_cast<std::uint64_t>(1e100) &&
+           smallestLess1_ >= std::bit_cast<std::uint64_t>(1e-100) - 1;
   }
 
  private:
@@ -203,7 +206,8 @@ struct Pieces {
   std::vector<Straight> vertical;
   std::vector<Segment> slanted;
   Extent extent;
-  bool moderate = true;  // as Moderation says of the horizontal and vertical pieces
+  double verticalLength = 0;  // of all the vertical pieces together
+  bool moderate = true;       // as Moderation says of the horizontal and vertical pieces
 };
 
 Pieces piecesOf(const std::vector<CountedLine>& lines) {
@@ -241,6 +245,7 @@ Pieces piecesOf(const std::vector<CountedLine>& lines) {
           piece.from = std::min(a.y, b.y);
           piece.to = std::max(a.y, b.y);
           pieces.extent.add(a.x, a.x, piece.from, piece.to);
+          pieces.verticalLength += piece.to - piece.from;
           pieces.vertical.push_back(piece);
         } else {
           const Segment s{a,
@@ -319,7 +324,10 @@ std::vector<T> sortedBy(const std::vector<T>& items, double from, double length,
 struct Sorted {
   std::vector<Straight> horizontal;  // by height
   std::vector<Straight> vertical;    // by top
-  Slices columns;                    // about one column of x per vertical piece
+  // Columns of x, about twice as many as vertical pieces cross a height on
+  // average: more would leave the sweep visiting more columns, fewer
+  // looking at more pieces outside a horizontal piece's extent.
+  Slices columns;
   // Column c holds the vertical pieces from columnStart[c] to columnStart[c + 1] - 1
   // of a list by column (see verticalByColumn).
   std::vector<std::uint32_t> columnStart;
@@ -329,7 +337,8 @@ struct Sorted {
                             [](const Straight& h) { return h.at; })),
         vertical(sortedBy(pieces.vertical, pieces.extent.y0, pieces.extent.height(),
                           [](const Straight& v) { return v.from; })),
-        columns(pieces.extent.x0, pieces.extent.width(), sliceCount(static_cast<double>(vertical.size()))),
+        columns(pieces.extent.x0, pieces.extent.width(),
+                sliceCount(2 * pieces.verticalLength / pieces.extent.height())),
         columnStart(columns.count() + 1, 0) {
     for (const Straight& v : vertical) ++columnStart[columns(v.at) + 1];
     for (std::size_t c = 1; c <= columns.count(); ++c) columnStart[c] += columnStart[c - 1];
