@@ -388,10 +388,15 @@ class Placer {
         if (has(x_[node])) sorted.push_back(node);
       }
       std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int b) { return x_[a] < x_[b]; });
-      // Pinned persons hold their own x: the others are spaced from them.
+      // Pinned persons hold their own x but still take their turn in the
+      // spacing: a node pushed past one must not be followed by a node spaced
+      // from the pinned person's place only, which would put the two on top
+      // of each other.
+      if (sorted.empty()) continue;
+      double reached = x_[sorted.front()];
       for (std::size_t i = 1; i < sorted.size(); ++i) {
-        if (s_.pinned[sorted[i]]) continue;
-        x_[sorted[i]] = std::max(x_[sorted[i]], x_[sorted[i - 1]] + spacing(sorted[i - 1], sorted[i]));
+        reached = std::max(x_[sorted[i]], reached + spacing(sorted[i - 1], sorted[i]));
+        if (!s_.pinned[sorted[i]]) x_[sorted[i]] = reached;
       }
     }
   }

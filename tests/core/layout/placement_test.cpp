@@ -290,10 +290,38 @@ TEST(Layout, HandMadeFamiliesStandWhereTheRulesPutThem) {
                       {"mum", {438, -230}},
                       {"bro", {568, 0}}}});
   }
+  {
+    // The father's union point with his earlier partner, pushed past the
+    // mother pinned in the patient's row, must push that partner along too.
+    Family f;
+    f.nodes.push_back(doc::makeUnionNode("u0"));  // the earlier partner's parents are not recorded
+    f.children("u0", {"exsis", "ex"});
+    f.couple("u1", "ex", "dad").couple("u2", "dad", "mum").children("u2", {"pat"}).patient("pat");
+    f.couple("u3", "dad");
+    pin(f, "mum", {200, 0});
+    cases.push_back({"pinned person overtaken in the spacing", f,
+                     {{"exsis", {8, -230}},
+                      {"dad", {308, -230}},
+                      {"ex", {558, -230}},
+                      {"u1", {451, -196}},
+                      {"u2", {272, -196}},
+                      {"mum", {200, 0}},
+                      {"pat", {0, 0}}}});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const LayoutResult result = layoutGenogram(c.family.nodes, c.family.edges, std::nullopt);
-    for (const auto& [id, position] : c.expected) EXPECT_EQ(at(result, id), position) << id;
+    for (const auto& [id, position] : c.expected) {
+      EXPECT_EQ(at(result, id).x, position.x) << id;
+      EXPECT_EQ(at(result, id).y, position.y) << id;
+    }
+    // Whatever the rules move, two symbols of one row never overlap.
+    for (const doc::Node& a : result.places) {
+      for (const doc::Node& b : result.places) {
+        if (&a == &b || !doc::isPerson(a) || !doc::isPerson(b) || a.position.y != b.position.y) continue;
+        EXPECT_GE(std::abs(a.position.x - b.position.x), 60) << a.id << " " << b.id;
+      }
+    }
   }
 }
 
