@@ -1,13 +1,17 @@
 #include "app/output/drawing_painter.h"
 
 #include <QFont>
-#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPen>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QtMath>
 #include <climits>
 #include <cmath>
+#include <mutex>
 
 namespace geno::app {
 namespace {
@@ -17,6 +21,103 @@ using namespace geno::notation;
 // Fonts are set in whole pixels; glyphs are laid out this many times larger
 // and scaled down, so that sizes such as 10.5 stay exact.
 constexpr double kFontScale = 16;
+
+// A text as the painter fills it: the glyphs' outlines with their baseline's
+// start at the origin, the white halo around them (empty without one), and
+// the advance.
+struct TextOutline {
+  QPainterPath glyphs;
+  QPainterPath halo;
+  double advance = 0;
+};
+
+// Glyph outlines and halos, made once per font, halo width and glyph and kept
+// for every later text: FreeType runs the font's hinting program each time it
+// hands over an outline, even for text drawn unhinted, stroking a halo round
+// every curve of a glyph is most of the cost of a name, and a drawing repeats
+// a few dozen glyphs thousands of times (the image, painted in bands, repeats
+// every text that straddles two). Shared by the threads that paint an image's
+// bands.
+class GlyphOutlines {
+ public:
+  // `haloWidth` in the font's pixels.
+  TextOutline of(const QFont& font, const QString& text, double haloWidth) {
+    QTextLayout layout(text, font);
+    QTextOption option = layout.textOption();
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    // The glyphs are looked up under the lock, and put together outside it.
+    struct Placed {
+      Glyph glyph;
+      QPointF at;
+    };
+    std::vector<Placed> placed;
+    const QString fontKey = font.key() + u'\n' + QString::number(haloWidth);
+    {
+      std::lock_guard lock(mutex_);
+      if (size_ > kMostGlyphs) {
+        glyphs_.clear();
+        size_ = 0;
+      }
+      for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont raw = run.rawFont();
+        QHash<quint32, Glyph>& known = glyphs_[fontKey + u'\n' + raw.familyName() + u'\n' + raw.styleName()];
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+          auto glyph = known.find(indexes[i]);
+          if (glyph == known.end()) {
+            glyph = known.insert(indexes[i], made(raw, indexes[i], haloWidth));
+            ++size_;
+          }
+          placed.push_back({*glyph, positions[i] - QPointF(0, line.ascent())});
+        }
+      }
+    }
+    TextOutline result;
+    result.glyphs.setFillRule(Qt::WindingFill);
+    result.halo.setFillRule(Qt::WindingFill);
+    for (const Placed& p : placed) {
+      result.glyphs.addPath(p.glyph.outline.translated(p.at));
+      if (haloWidth > 0) result.halo.addPath(p.glyph.halo.translated(p.at));
+    }
+    result.advance = line.horizontalAdvance();
+    return result;
+  }
+
+ private:
+  struct Glyph {
+    QPainterPath outline;
+    QPainterPath halo;
+  };
+
+  static Glyph made(const QRawFont& font, quint32 index, double haloWidth) {
+    Glyph glyph{font.pathForGlyph(index), {}};
+    if (haloWidth > 0) {
+      QPainterPathStroker stroker;
+      stroker.setWidth(haloWidth);
+      stroker.setJoinStyle(Qt::RoundJoin);
+      glyph.halo = stroker.createStroke(glyph.outline);
+    }
+    return glyph;
+  }
+
+  // Far more than the glyphs of a few sizes of a few fonts: a bound, should
+  // some text bring glyphs without end.
+  static constexpr int kMostGlyphs = 20000;
+
+  std::mutex mutex_;
+  QHash<QString, QHash<quint32, Glyph>> glyphs_;
+  int size_ = 0;
+};
+
+GlyphOutlines& glyphOutlines() {
+  static GlyphOutlines outlines;
+  return outlines;
+}
 
 QColor colourOf(const std::string& text, double opacity = 1) {
   QColor c(QString::fromStdString(text));
@@ -46,9 +147,15 @@ QPainterPath pathOf(const Path& path) {
   QPainterPath out;
   for (const PathStep& step : path.steps) {
     switch (step.kind) {
-      case PathStep::Kind::Move: out.moveTo(qt(step.to)); break;
-      case PathStep::Kind::Line: out.lineTo(qt(step.to)); break;
-      case PathStep::Kind::Quad: out.quadTo(qt(step.control), qt(step.to)); break;
+      case PathStep::Kind::Move:
+        out.moveTo(qt(step.to));
+        break;
+      case PathStep::Kind::Line:
+        out.lineTo(qt(step.to));
+        break;
+      case PathStep::Kind::Quad:
+        out.quadTo(qt(step.control), qt(step.to));
+        break;
       case PathStep::Kind::Arc:
         out.arcTo(QRectF(step.centre.x - step.radius, step.centre.y - step.radius, 2 * step.radius, 2 * step.radius),
                   step.startAngle, step.sweepAngle);
@@ -244,23 +351,17 @@ class Painter {
     font.setWeight(static_cast<QFont::Weight>(std::clamp(t.weight, 100, 900)));
     font.setItalic(t.italic);
     if (t.letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, t.letterSpacing * kFontScale);
-    const QString text = QString::fromStdString(t.text);
-    QPainterPath glyphs;
-    glyphs.addText(0, 0, font, text);
-    const double natural = QFontMetricsF(font).horizontalAdvance(text) / kFontScale;
+    const TextOutline outline =
+        glyphOutlines().of(font, QString::fromStdString(t.text), std::max(0.0, t.haloWidth) * kFontScale);
+    const double natural = outline.advance / kFontScale;
     const double squeeze = t.compressTo > 0 && natural > 0 ? t.compressTo / natural : 1;
     const double width = natural * squeeze;
     const double dx = t.anchor == Anchor::Middle ? -width / 2 : t.anchor == Anchor::End ? -width : 0;
     p_.save();
     p_.translate(t.at.x + dx, t.at.y);
     p_.scale(squeeze / kFontScale, 1 / kFontScale);
-    if (t.haloWidth > 0) {
-      QPen halo(Qt::white);
-      halo.setWidthF(t.haloWidth * kFontScale);
-      halo.setJoinStyle(Qt::RoundJoin);
-      p_.strokePath(glyphs, halo);
-    }
-    p_.fillPath(glyphs, colourOf(t.fill));
+    if (!outline.halo.isEmpty()) p_.fillPath(outline.halo, Qt::white);
+    p_.fillPath(outline.glyphs, colourOf(t.fill));
     p_.restore();
   }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 // squeezes to a few percent (and faster than run-length matching alone,
 // which leaves four times the bytes); the seconds matter more than the size.
 constexpr int kLevel = 1;
+constexpr int kMemLevel = 8;
 constexpr int kStrategy = Z_DEFAULT_STRATEGY;
 
 void putBigEndian(std::string& out, std::uint32_t v) {
@@ -35,9 +37,9 @@ void putChunk(std::string& out, const char type[4], const std::string& data) {
                static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), bytes, static_cast<uInt>(out.size() - start))));
 }
 
-// One band of rows, filtered (filter type 0 on every row) and compressed as
-// a piece of raw deflate data that ends on a byte boundary, so that the
-// pieces of all bands, in order, form the image's one deflate stream.
+// One band of rows, filtered and compressed as a piece of raw deflate data
+// that ends on a byte boundary, so that the pieces of all bands, in order,
+// form the image's one deflate stream.
 struct Band {
   std::string deflated;
   std::uint32_t adler = 1;
@@ -45,41 +47,226 @@ struct Band {
   bool ok = false;
 };
 
-// Buffers a worker keeps from band to band.
-struct Scratch {
-  std::string raw;
-  std::string deflated;
-};
+constexpr char kFilterNone = 0;
+constexpr char kFilterUp = 2;
 
-Band compressBand(const QImage& pixels, int rows, bool last, Scratch& scratch) {
-  Band band;
-  const int width = pixels.width();
-  std::string& raw = scratch.raw;
-  raw.resize(static_cast<std::size_t>(rows) * (1 + 3 * static_cast<std::size_t>(width)));
-  char* out = raw.data();
-  for (int y = 0; y < rows; ++y) {
-    *out++ = 0;
-    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+char* upPixel(QRgb p, QRgb q, char* out) {
+  out[0] = static_cast<char>(qRed(p) - qRed(q));
+  out[1] = static_cast<char>(qGreen(p) - qGreen(q));
+  out[2] = static_cast<char>(qBlue(p) - qBlue(q));
+  return out + 3;
+}
+
+// A row as PNG's "up" filter writes it: each byte less the byte above it.
+// Most of a genogram's rows repeat the row above (white, or crossed by the
+// same vertical lines), so most bytes become zeros, which deflate runs through
+// fast and small: a row of the image is longer than deflate's window, so it
+// cannot find the row above by itself. Without a row above (a band's first
+// row, since the band above is painted apart) the row is written as it is.
+void filterRow(const QRgb* line, const QRgb* above, int width, char* out) {
+  if (!above) {
+    *out++ = kFilterNone;
     for (int x = 0; x < width; ++x) {
       *out++ = static_cast<char>(qRed(line[x]));
       *out++ = static_cast<char>(qGreen(line[x]));
       *out++ = static_cast<char>(qBlue(line[x]));
     }
+    return;
   }
-  band.rawSize = raw.size();
-  band.adler = static_cast<std::uint32_t>(
-      adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(raw.data()), static_cast<uInt>(raw.size())));
+  *out++ = kFilterUp;
+  // Stretches that repeat the row above are compared and zeroed a few
+  // pixels at a time.
+  constexpr int kStep = 8;
+  int x = 0;
+  for (; x + kStep <= width; x += kStep) {
+    if (std::memcmp(line + x, above + x, kStep * sizeof(QRgb)) == 0) {
+      std::memset(out, 0, 3 * kStep);
+      out += 3 * kStep;
+      continue;
+    }
+    for (int k = x; k < x + kStep; ++k) out = upPixel(line[k], above[k], out);
+  }
+  for (; x < width; ++x) out = upPixel(line[x], above[x], out);
+}
+
+// Adler-32 (zlib's checksum) of `count` zeros after the bytes summed in
+// `adler`: a zero leaves the first sum as it is and adds it to the second.
+std::uint32_t adlerOfZeros(std::uint32_t adler, std::size_t count) {
+  constexpr std::uint64_t kBase = 65521;
+  const std::uint64_t a = adler & 0xffff;
+  const std::uint64_t b = ((adler >> 16) + (count % kBase) * a) % kBase;
+  return static_cast<std::uint32_t>(b << 16 | a);
+}
+
+// Adler-32 of the bytes, with runs of zeros (most of a filtered row) summed
+// in one step.
+std::uint32_t adlerSkippingZeros(std::uint32_t adler, const char* data, std::size_t size) {
+  constexpr std::size_t kBlock = 64;
+  const auto sum = [&](std::size_t from, std::size_t to) {
+    if (to > from)
+      adler = static_cast<std::uint32_t>(
+          adler32(adler, reinterpret_cast<const Bytef*>(data + from), static_cast<uInt>(to - from)));
+  };
+  std::size_t pending = 0;  // the start of the bytes not yet summed
+  std::size_t zeroFrom = 0;
+  std::size_t i = 0;
+  bool inZeros = false;
+  for (; i + kBlock <= size; i += kBlock) {
+    std::uint64_t any = 0;
+    for (std::size_t k = 0; k < kBlock; k += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i + k, 8);
+      any |= word;
+    }
+    if (any == 0 && !inZeros) {
+      sum(pending, i);
+      zeroFrom = i;
+      inZeros = true;
+    } else if (any != 0 && inZeros) {
+      adler = adlerOfZeros(adler, i - zeroFrom);
+      pending = i;
+      inZeros = false;
+    }
+  }
+  if (inZeros) {
+    adler = adlerOfZeros(adler, i - zeroFrom);
+    pending = i;
+  }
+  sum(pending, size);
+  return adler;
+}
+
+// Feeds deflate the input it holds, and with Z_SYNC_FLUSH or Z_FINISH ends
+// the piece, making room in `out` as it fills. False on a zlib error.
+bool pump(z_stream& z, int flush, std::string& out) {
+  for (;;) {
+    if (z.avail_out == 0) {
+      const std::size_t used = out.size();
+      out.resize(2 * used + 4096);
+      z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+      z.avail_out = static_cast<uInt>(out.size() - used);
+    }
+    const int result = deflate(&z, flush);
+    if (result == Z_STREAM_END) return flush == Z_FINISH;
+    if (result != Z_OK && result != Z_BUF_ERROR) return false;
+    if (flush != Z_FINISH && z.avail_in == 0 && z.avail_out > 0) return true;
+  }
+}
+
+// Runs of rows that repeat the row above (three in five, in a large
+// genogram) filter to nothing but zeros. Rather than have deflate run through
+// each again, such a run is written as ready-made pieces: 1, 2, 4, ... of
+// those rows deflated once, standing alone (no reference to earlier bytes)
+// and ending on a byte boundary, so that they can go anywhere in the stream.
+class RepeatedRows {
+ public:
+  explicit RepeatedRows(int width) : rowSize_(1 + 3 * static_cast<std::size_t>(width)) {}
+
+  std::size_t rowSize() const { return rowSize_; }
+
+  // Appends `count` repeated rows, deflated, to `out`. False on a zlib error.
+  bool append(int count, std::string& out) {
+    for (std::size_t power = 0; count > 0; ++power, count >>= 1) {
+      if (!(count & 1)) continue;
+      if (power >= pieces_.size()) pieces_.resize(power + 1);
+      if (pieces_[power].empty() && !make(std::size_t{1} << power, pieces_[power])) return false;
+      out += pieces_[power];
+    }
+    return true;
+  }
+
+  // Adler-32 after `count` repeated rows.
+  std::uint32_t adler(std::uint32_t adler, int count) const {
+    for (int k = 0; k < count; ++k) {
+      adler = static_cast<std::uint32_t>(adler32(adler, reinterpret_cast<const Bytef*>(&kFilterUp), 1));
+      adler = adlerOfZeros(adler, rowSize_ - 1);
+    }
+    return adler;
+  }
+
+ private:
+  bool make(std::size_t rows, std::string& piece) const {
+    std::string raw(rows * rowSize_, '\0');
+    for (std::size_t y = 0; y < rows; ++y) raw[y * rowSize_] = kFilterUp;
+    z_stream z{};
+    if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, kMemLevel, kStrategy) != Z_OK) return false;
+    piece.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+    z.next_in = reinterpret_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(piece.data());
+    z.avail_out = static_cast<uInt>(piece.size());
+    const bool ok = pump(z, Z_SYNC_FLUSH, piece);
+    piece.resize(piece.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!ok) piece.clear();
+    return ok;
+  }
+
+  std::size_t rowSize_;
+  std::vector<std::string> pieces_;  // by the power of two of their rows
+};
+
+// Buffers a worker keeps from band to band.
+struct Scratch {
+  explicit Scratch(int width) : repeated(width) {}
+  std::string row;
+  std::string deflated;
+  RepeatedRows repeated;
+};
+
+// The band's rows are filtered and fed to deflate one at a time, so that each
+// stays in the processor's cache from its filtering to its compression; runs
+// of rows that repeat the row above are put in ready-made.
+Band compressBand(const QImage& pixels, int rows, bool last, Scratch& scratch) {
+  Band band;
+  const int width = pixels.width();
+  std::string& row = scratch.row;
+  row.resize(scratch.repeated.rowSize());
+  band.rawSize = static_cast<std::size_t>(rows) * row.size();
 
   z_stream z{};
-  if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, kStrategy) != Z_OK) return band;
-  scratch.deflated.resize(std::max(scratch.deflated.size(), deflateBound(&z, static_cast<uLong>(raw.size())) + 16));
-  z.next_in = reinterpret_cast<Bytef*>(raw.data());
-  z.avail_in = static_cast<uInt>(raw.size());
-  z.next_out = reinterpret_cast<Bytef*>(scratch.deflated.data());
-  z.avail_out = static_cast<uInt>(scratch.deflated.size());
-  const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  band.ok = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
-  band.deflated.assign(scratch.deflated.data(), scratch.deflated.size() - z.avail_out);
+  if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, kMemLevel, kStrategy) != Z_OK) return band;
+  std::string& out = scratch.deflated;
+  out.resize(std::max(out.size(), deflateBound(&z, static_cast<uLong>(band.rawSize)) + 16));
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  bool fed = false;  // deflate holds rows since it last ended a piece
+  int repeats = 0;   // repeated rows waiting
+  // Ends deflate's piece, puts in the waiting repeated rows, and starts
+  // deflate afresh (the rows put in are not in its window).
+  const auto putRepeats = [&] {
+    if (repeats == 0) return true;
+    if (fed && !pump(z, Z_SYNC_FLUSH, out)) return false;
+    out.resize(out.size() - z.avail_out);
+    if (!scratch.repeated.append(repeats, out)) return false;
+    band.adler = scratch.repeated.adler(band.adler, repeats);
+    repeats = 0;
+    fed = false;
+    const std::size_t used = out.size();
+    out.resize(std::max(2 * used, used + 65536));
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + used);
+    z.avail_out = static_cast<uInt>(out.size() - used);
+    return deflateReset(&z) == Z_OK;
+  };
+  band.ok = true;
+  for (int y = 0; y < rows && band.ok; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+    const auto* above = y > 0 ? reinterpret_cast<const QRgb*>(pixels.constScanLine(y - 1)) : nullptr;
+    if (above && std::memcmp(line, above, static_cast<std::size_t>(width) * sizeof(QRgb)) == 0) {
+      ++repeats;
+      continue;
+    }
+    band.ok = putRepeats();
+    if (!band.ok) break;
+    filterRow(line, above, width, row.data());
+    band.adler = adlerSkippingZeros(band.adler, row.data(), row.size());
+    z.next_in = reinterpret_cast<Bytef*>(row.data());
+    z.avail_in = static_cast<uInt>(row.size());
+    band.ok = pump(z, Z_NO_FLUSH, out);
+    fed = true;
+  }
+  band.ok = band.ok && putRepeats() && pump(z, last ? Z_FINISH : Z_SYNC_FLUSH, out);
+  band.deflated.assign(out.data(), out.size() - z.avail_out);
   deflateEnd(&z);
   return band;
 }
@@ -100,7 +287,7 @@ bool writePng(const notation::Drawing& drawing, double scale, QIODevice& out, in
   std::atomic<bool> failed{false};
   const auto work = [&] {
     QImage pixels(size.width(), bandRows, QImage::Format_RGB32);
-    Scratch scratch;
+    Scratch scratch(size.width());
     if (pixels.isNull()) {
       failed = true;
       return;

@@ -1,7 +1,8 @@
+#include "app/output/drawing_painter.h"
+
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "app/output/drawing_painter.h"
 #include "core/notation/person_symbol.h"
 
 namespace geno::app {
@@ -68,6 +69,47 @@ class DrawingPainterTest : public QObject {
       for (int y = 2 * 64; y < 2 * 76; ++y) dark += image.pixelColor(x, y).lightness() < 128;
     }
     QVERIFY(dark > 20);
+  }
+
+  // Texts stand on their baseline, squeezed to their length from their
+  // anchor; the same text painted again (its glyphs known by then) gives the
+  // same pixels; a halo whitens what lies just around the glyphs only.
+  void textsWhereTheDrawingPutsThem() {
+    Drawing drawing;
+    drawing.width = 200;
+    drawing.height = 130;
+    drawing.elements.push_back(element(Rect{100, 0, 100, 130, 0, {}, std::string("#1f2937"), 1}));
+    Text squeezed{.at = {90, 40}, .text = "Mémé", .size = 20, .anchor = Anchor::End, .fill = "#000000"};
+    squeezed.compressTo = 40;
+    drawing.elements.push_back(element(squeezed));
+    Text again = squeezed;
+    again.at.y += 50;
+    drawing.elements.push_back(element(again));
+    Text haloed{.at = {150, 40}, .text = "I", .size = 20, .anchor = Anchor::Middle, .fill = "#000000"};
+    haloed.haloWidth = 6;
+    drawing.elements.push_back(element(haloed));
+    const QImage image = renderDrawing(drawing, 2);
+
+    // The ink of the squeezed text, in image pixels.
+    QRect ink;
+    for (int y = 0; y < 2 * 65; ++y) {
+      for (int x = 0; x < 2 * 100; ++x) {
+        if (image.pixelColor(x, y).lightness() < 128) ink |= QRect(x, y, 1, 1);
+      }
+    }
+    QVERIFY2(ink.left() >= 2 * 50 && ink.left() <= 2 * 53, qPrintable(QString::number(ink.left())));
+    QVERIFY2(ink.right() >= 2 * 87 && ink.right() < 2 * 90, qPrintable(QString::number(ink.right())));
+    QVERIFY2(ink.bottom() >= 2 * 39 && ink.bottom() <= 2 * 40, qPrintable(QString::number(ink.bottom())));
+    QVERIFY2(ink.top() >= 2 * 22 && ink.top() <= 2 * 28, qPrintable(QString::number(ink.top())));
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+      for (int x = ink.left(); x <= ink.right(); ++x) QCOMPARE(image.pixel(x, y + 2 * 50), image.pixel(x, y));
+    }
+
+    // The "I" is about 2 wide at size 20: its halo reaches 3 beyond it.
+    QVERIFY(image.pixelColor(2 * 150, 2 * 35).lightness() < 64);
+    QCOMPARE(image.pixelColor(2 * 152 + 1, 2 * 35), QColor(Qt::white));
+    QVERIFY(image.pixelColor(2 * 156, 2 * 35).lightness() < 64);
+    QVERIFY(image.pixelColor(2 * 150, 2 * 46).lightness() < 64);
   }
 };
 
