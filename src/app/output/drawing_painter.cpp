@@ -147,15 +147,9 @@ QPainterPath pathOf(const Path& path) {
   QPainterPath out;
   for (const PathStep& step : path.steps) {
     switch (step.kind) {
-      case PathStep::Kind::Move:
-        out.moveTo(qt(step.to));
-        break;
-      case PathStep::Kind::Line:
-        out.lineTo(qt(step.to));
-        break;
-      case PathStep::Kind::Quad:
-        out.quadTo(qt(step.control), qt(step.to));
-        break;
+      case PathStep::Kind::Move: out.moveTo(qt(step.to)); break;
+      case PathStep::Kind::Line: out.lineTo(qt(step.to)); break;
+      case PathStep::Kind::Quad: out.quadTo(qt(step.control), qt(step.to)); break;
       case PathStep::Kind::Arc:
         out.arcTo(QRectF(step.centre.x - step.radius, step.centre.y - step.radius, 2 * step.radius, 2 * step.radius),
                   step.startAngle, step.sweepAngle);

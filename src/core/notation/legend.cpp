@@ -16,6 +16,9 @@ constexpr std::string_view kEventPrefix = "evt:";
 constexpr double kColumnWidth = 250;
 constexpr double kRowHeight = 30;
 constexpr double kFirstRow = 26;
+// The room kept clear between a column's text and the next column.
+constexpr double kColumnGap = 8;
+constexpr double kTextSize = 12;
 
 std::string ink() { return std::string(colour::kInk); }
 
@@ -268,14 +271,22 @@ LegendBlock legendBlock(const std::vector<doc::Node>& nodes, const std::vector<d
   title.letterSpacing = 1.2;
   block.elements.push_back(element(std::move(title)));
   for (int i = 0; i < n; ++i) {
+    const int column = i % block.columns;
     Group entry;
-    entry.translate = {(i % block.columns) * kColumnWidth, kFirstRow + (i / block.columns) * kRowHeight};
+    entry.translate = {column * kColumnWidth, kFirstRow + (i / block.columns) * kRowHeight};
     entry.children = legendEntryDrawing(entries[i]);
     Text text;
     text.at = {entries[i].width + 8, 17};
     text.text = legendEntryText(entries[i]);
-    text.size = 12;
+    text.size = kTextSize;
     text.fill = "#182737";
+    // A text too long for its column is squeezed into it, short of the next
+    // column; in the last column it may run on to the block's width.
+    const double right = column + 1 < block.columns
+                             ? kColumnWidth - kColumnGap
+                             : std::max(kColumnWidth - kColumnGap, availableWidth - entry.translate.x);
+    const double room = right - text.at.x;
+    if (estimatedTextWidth(text.text, kTextSize) > room) text.compressTo = room;
     entry.children.push_back(element(std::move(text)));
     block.elements.push_back(element(std::move(entry)));
   }

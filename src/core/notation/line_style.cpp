@@ -1,6 +1,9 @@
 #include "core/notation/line_style.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include "core/base/number_text.h"
 #include "core/base/utf16.h"
@@ -14,6 +17,55 @@ struct QualityRow {
   std::string_view quality;
   QualityStyle style;
 };
+
+// Advance widths of DejaVu Sans, in its 2,048 units per em: the widest of the
+// common sans fonts, and the one the images are painted with. Read from the
+// font's horizontal metrics for U+0020 to U+017F (the C1 controls count one
+// em) and for the punctuation and arrows the texts use.
+constexpr int kUnitsPerEm = 2048;
+constexpr char32_t kFirstTabled = 0x20;
+// clang-format off
+constexpr std::uint16_t kLatinAdvances[] = {
+     651,  821,  942, 1716, 1303, 1946, 1597,  563,  799,  799, 1024, 1716,  651,  739,  651,  690,  // U+0020
+    1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303,  690,  690, 1716, 1716, 1716, 1087,  // U+0030
+    2048, 1401, 1405, 1430, 1577, 1294, 1178, 1587, 1540,  604,  604, 1343, 1141, 1767, 1532, 1612,  // U+0040
+    1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403, 1251, 1403,  799,  690,  799, 1716, 1024,  // U+0050
+    1024, 1255, 1300, 1126, 1300, 1260,  721, 1300, 1298,  569,  569, 1186,  569, 1995, 1298, 1253,  // U+0060
+    1300, 1300,  842, 1067,  803, 1298, 1212, 1675, 1212, 1212, 1075, 1303,  690, 1303, 1716, 2048,  // U+0070
+    2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048,  // U+0080
+    2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048,  // U+0090
+     651,  821, 1303, 1303, 1303, 1303,  690, 1024, 1024, 2048,  965, 1253, 1716,  739, 2048, 1024,  // U+00A0
+    1024, 1716,  821,  821, 1024, 1303, 1303,  651, 1024,  821,  965, 1253, 1985, 1985, 1985, 1087,  // U+00B0
+    1401, 1401, 1401, 1401, 1401, 1401, 1995, 1430, 1294, 1294, 1294, 1294,  604,  604,  604,  604,  // U+00C0
+    1587, 1532, 1612, 1612, 1612, 1612, 1612, 1716, 1612, 1499, 1499, 1499, 1499, 1251, 1239, 1290,  // U+00D0
+    1255, 1255, 1255, 1255, 1255, 1255, 2011, 1126, 1260, 1260, 1260, 1260,  569,  569,  569,  569,  // U+00E0
+    1253, 1298, 1253, 1253, 1253, 1253, 1253, 1716, 1253, 1298, 1298, 1298, 1298, 1212, 1300, 1212,  // U+00F0
+    1401, 1255, 1401, 1255, 1401, 1255, 1430, 1126, 1430, 1126, 1430, 1126, 1430, 1126, 1577, 1300,  // U+0100
+    1587, 1300, 1294, 1260, 1294, 1260, 1294, 1260, 1294, 1260, 1294, 1260, 1587, 1300, 1587, 1300,  // U+0110
+    1587, 1300, 1587, 1300, 1540, 1298, 1876, 1423,  604,  569,  604,  569,  604,  569,  604,  569,  // U+0120
+     604,  569, 1208, 1138,  604,  569, 1343, 1186, 1186, 1141,  569, 1141,  569, 1141,  768, 1141,  // U+0130
+     700, 1151,  582, 1532, 1298, 1532, 1298, 1532, 1298, 1666, 1532, 1298, 1612, 1253, 1612, 1253,  // U+0140
+    1612, 1253, 2191, 2095, 1423,  842, 1423,  842, 1423,  842, 1300, 1067, 1300, 1067, 1300, 1067,  // U+0150
+    1300, 1067, 1251,  803, 1251,  803, 1251,  803, 1499, 1298, 1499, 1298, 1499, 1298, 1499, 1298,  // U+0160
+    1499, 1298, 1499, 1298, 2025, 1675, 1251, 1212, 1251, 1403, 1075, 1403, 1075, 1403, 1075,  721,  // U+0170
+};
+// clang-format on
+constexpr std::pair<char16_t, std::uint16_t> kOtherAdvances[] = {
+    {0x2009, 409},  {0x2010, 739},  {0x2011, 739},  {0x2013, 1024}, {0x2014, 2048}, {0x2018, 651},
+    {0x2019, 651},  {0x201C, 1061}, {0x201D, 1061}, {0x2022, 1208}, {0x2026, 2048}, {0x202F, 409},
+    {0x2190, 1716}, {0x2192, 1716}, {0x2194, 1716}, {0x2212, 1716}, {0x20AC, 1303}};
+
+int advanceOf(char16_t unit) {
+  if (unit >= kFirstTabled && unit - kFirstTabled < std::size(kLatinAdvances))
+    return kLatinAdvances[unit - kFirstTabled];
+  for (const auto& [c, advance] : kOtherAdvances) {
+    if (c == unit) return advance;
+  }
+  // Anything else (another script, a symbol, a character drawn from another
+  // font) counts one em, about the widest letters' advance; the second half of a
+  // surrogate pair adds nothing.
+  return unit >= 0xDC00 && unit <= 0xDFFF ? 0 : kUnitsPerEm;
+}
 
 const std::vector<QualityRow>& qualityTable() {
   static const std::vector<QualityRow> table = {
@@ -282,7 +334,9 @@ std::vector<Element> coupleSlashes(Point mark, std::string_view structuralType) 
 }
 
 double estimatedTextWidth(std::string_view text, double size) {
-  return 5.99 * static_cast<double>(utf16Length(text)) * size / 11;
+  int units = 0;
+  for (char16_t unit : toUtf16(text)) units += advanceOf(unit);
+  return units * size / kUnitsPerEm;
 }
 
 std::vector<std::string> wrapCoupleLabel(std::string_view text, double availableWidth) {

@@ -92,7 +92,9 @@ std::vector<Point> zigzagPoints(Point p0, Point p1, int steps, double amplitude)
 // for any other type.
 std::vector<Element> coupleSlashes(Point mark, std::string_view structuralType);
 
-// Estimated width of a text: 5.99 per UTF-16 unit at size 11.
+// Estimated width of a text, not less than DejaVu Sans lays it out: the sum
+// of its characters' advances (kerning only brings letters closer); a
+// character the table lacks counts one em.
 double estimatedTextWidth(std::string_view text, double size);
 
 // A couple label wrapped into lines for the space between the partners:

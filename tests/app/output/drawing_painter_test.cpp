@@ -1,8 +1,7 @@
-#include "app/output/drawing_painter.h"
-
 #include <QGuiApplication>
 #include <QtTest>
 
+#include "app/output/drawing_painter.h"
 #include "core/notation/person_symbol.h"
 
 namespace geno::app {

@@ -76,6 +76,26 @@ TEST(LineStyle, LabelText) {
   for (const Case& c : cases) EXPECT_EQ(lineLabelText(c.data), c.label);
 }
 
+// Widths add up DejaVu Sans's advances (a wide "m" counts for what it is,
+// not for an average letter); what the table lacks counts one em, a pair of
+// UTF-16 units once.
+TEST(LineStyle, TextWidthsFollowDejaVuSans) {
+  struct Case {
+    std::string text;
+    double size;
+    double width;
+  };
+  const Case cases[] = {
+      {"", 12, 0},
+      {"Homme", 12, 8043 * 12 / 2048.0},
+      {"mmmm", 11, 4 * 1995 * 11 / 2048.0},
+      {"Événement — Deuil, perte d’un proche", 12, 234.36328125},
+      {"漢字", 10, 20},
+      {"\U0001F600", 10, 10},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(estimatedTextWidth(c.text, c.size), c.width) << c.text;
+}
+
 TEST(LineStyle, CoupleLabelWrapsAtDashesThenWords) {
   EXPECT_EQ(wrapCoupleLabel("m 1990 — d 2005", 200), (std::vector<std::string>{"m 1990 — d 2005"}));
   EXPECT_EQ(wrapCoupleLabel("m 1990 — d 2005", 60), (std::vector<std::string>{"m 1990", "d 2005"}));

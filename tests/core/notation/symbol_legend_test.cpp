@@ -140,6 +140,23 @@ TEST(Legend, TableTextsAndBlockLayout) {
   EXPECT_EQ(last.translate, (Point{0, 26 + 3 * 30}));
   EXPECT_EQ(legendBlock({}, {}, 600, false).height, 0);
 
+  // A text too long for its column is squeezed to end 8 before the next
+  // one; in the last column it runs on to the block's width, and only beyond
+  // that is squeezed. Entries: Homme, Genre assigné à la naissance (forme
+  // inscrite) (272 wide at 38), Patient (cas index).
+  const doc::Node three =
+      person(R"({"identity":{"gender":"homme","genderHistory":"assignee-femme"},"isPatient":true})");
+  const auto squeezedTo = [&](double availableWidth, std::size_t entry) {
+    const LegendBlock b = legendBlock({three}, {}, availableWidth, false);
+    return std::get<Text>(std::get<Group>(b.elements.at(entry + 1).shape).children.back().shape).compressTo;
+  };
+  EXPECT_EQ(squeezedTo(750, 0), 0);
+  EXPECT_EQ(squeezedTo(750, 1), 250 - 8 - 38);
+  EXPECT_EQ(squeezedTo(750, 2), 0);
+  EXPECT_EQ(squeezedTo(500, 1), 500 - 250 - 38);  // second and last column
+  EXPECT_EQ(squeezedTo(600, 1), 0);
+  EXPECT_EQ(squeezedTo(100, 1), 250 - 8 - 38);  // one column, narrower than the block's width
+
   const std::string markup = legendEntryMarkup(legendTable()[45]);
   EXPECT_NE(markup.find(R"(<marker id="lg-vps")"), std::string::npos);
   EXPECT_NE(markup.find(R"x(marker-end="url(#lg-vps)")x"), std::string::npos);
