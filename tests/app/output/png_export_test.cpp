@@ -59,6 +59,26 @@ class PngExportTest : public QObject {
     }
   }
 
+  // A blank image is all repeated rows after each band's first: they are
+  // written as ready-made pieces of 1, 2, 4 ... rows (127 = 1 + 2 + ... + 64),
+  // and read back white, whatever the band height.
+  void repeatedRows() {
+    Drawing blank;
+    blank.width = 300;
+    blank.height = 100;
+    for (int bandRows : {1, 7, 128, 100000}) {
+      QBuffer png;
+      png.open(QIODevice::WriteOnly);
+      QVERIFY(writePng(blank, 2, png, bandRows));
+      QImage read;
+      QVERIFY(read.loadFromData(png.data(), "PNG"));
+      QCOMPARE(read.size(), QSize(600, 200));
+      QImage white(read.size(), QImage::Format_RGB32);
+      white.fill(Qt::white);
+      QCOMPARE(read.convertToFormat(QImage::Format_RGB32), white);
+    }
+  }
+
   // Nothing to paint, or a device that refuses the bytes: a failure.
   void refusals() {
     QBuffer png;
