@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +19,7 @@ namespace {
 
 // The fastest level: the image is mostly white, which even this level
 // squeezes to a few percent (and faster than run-length matching alone,
-// which leaves four times the bytes); the seconds matter more than the size.
+// which leaves three times the bytes); the seconds matter more than the size.
 constexpr int kLevel = 1;
 constexpr int kMemLevel = 8;
 constexpr int kStrategy = Z_DEFAULT_STRATEGY;
@@ -155,7 +156,7 @@ bool pump(z_stream& z, int flush, std::string& out) {
 
 // Runs of rows that repeat the row above (three in five, in a large
 // genogram) filter to nothing but zeros. Rather than have deflate run through
-// each again, such a run is written as ready-made pieces: 1, 2, 4, ... of
+// each again, such a run is written as ready-made pieces: 1, 2, 4, ... 64 of
 // those rows deflated once, standing alone (no reference to earlier bytes)
 // and ending on a byte boundary, so that they can go anywhere in the stream.
 class RepeatedRows {
@@ -166,11 +167,11 @@ class RepeatedRows {
 
   // Appends `count` repeated rows, deflated, to `out`. False on a zlib error.
   bool append(int count, std::string& out) {
-    for (std::size_t power = 0; count > 0; ++power, count >>= 1) {
-      if (!(count & 1)) continue;
-      if (power >= pieces_.size()) pieces_.resize(power + 1);
-      if (pieces_[power].empty() && !make(std::size_t{1} << power, pieces_[power])) return false;
-      out += pieces_[power];
+    for (; count >= kLargestPiece; count -= kLargestPiece) {
+      if (!appendPiece(kLargestPower, out)) return false;
+    }
+    for (int power = 0; count > 0; ++power, count >>= 1) {
+      if ((count & 1) && !appendPiece(power, out)) return false;
     }
     return true;
   }
@@ -185,6 +186,16 @@ class RepeatedRows {
   }
 
  private:
+  static constexpr int kLargestPower = 6;
+  static constexpr int kLargestPiece = 1 << kLargestPower;
+
+  bool appendPiece(int power, std::string& out) {
+    std::string& piece = pieces_[static_cast<std::size_t>(power)];
+    if (piece.empty() && !make(std::size_t{1} << power, piece)) return false;
+    out += piece;
+    return true;
+  }
+
   bool make(std::size_t rows, std::string& piece) const {
     std::string raw(rows * rowSize_, '\0');
     for (std::size_t y = 0; y < rows; ++y) raw[y * rowSize_] = kFilterUp;
@@ -203,7 +214,7 @@ class RepeatedRows {
   }
 
   std::size_t rowSize_;
-  std::vector<std::string> pieces_;  // by the power of two of their rows
+  std::array<std::string, kLargestPower + 1> pieces_;  // by the power of two of their rows
 };
 
 // Buffers a worker keeps from band to band.
