@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
@@ -19,6 +21,9 @@ constexpr double kFirstRow = 26;
 // The room kept clear between a column's text and the next column.
 constexpr double kColumnGap = 8;
 constexpr double kTextSize = 12;
+// A text too long for one line of its column goes on two smaller lines.
+constexpr double kTwoLineSize = 10.5;
+constexpr double kTwoLineBaselines[] = {11.5, 23.5};
 
 std::string ink() { return std::string(colour::kInk); }
 
@@ -252,6 +257,27 @@ std::vector<LegendEntry> legendFor(const std::vector<doc::Node>& nodes, const st
   return out;
 }
 
+namespace {
+
+// The text cut at the space that leaves the shorter longest line, when both
+// lines then fit in `room` at `size`.
+std::optional<std::pair<std::string, std::string>> twoLines(std::string_view text, double size, double room) {
+  std::optional<std::pair<std::string, std::string>> best;
+  double bestWidth = room;
+  for (std::size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', space + 1)) {
+    const std::string_view first = text.substr(0, space);
+    const std::string_view second = text.substr(space + 1);
+    const double width = std::max(estimatedTextWidth(first, size), estimatedTextWidth(second, size));
+    if (width <= bestWidth) {
+      bestWidth = width;
+      best = std::pair{std::string(first), std::string(second)};
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 LegendBlock legendBlock(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
                         double availableWidth, bool includeEvents) {
   const std::vector<LegendEntry> entries = legendFor(nodes, edges, includeEvents);
@@ -280,13 +306,29 @@ LegendBlock legendBlock(const std::vector<doc::Node>& nodes, const std::vector<d
     text.text = legendEntryText(entries[i]);
     text.size = kTextSize;
     text.fill = "#182737";
-    // A text too long for its column is squeezed into it, short of the next
-    // column; in the last column it may run on to the block's width.
+    // A text too long for its column is written smaller to end short of the
+    // next column; in the last column it may run on to the block's width.
+    // Smaller rather than squeezed: every renderer honours a font size, while
+    // some (librsvg) ignore a text length and would let it overrun.
     const double right = column + 1 < block.columns
                              ? kColumnWidth - kColumnGap
                              : std::max(kColumnWidth - kColumnGap, availableWidth - entry.translate.x);
     const double room = right - text.at.x;
-    if (estimatedTextWidth(text.text, kTextSize) > room) text.compressTo = room;
+    const double width = estimatedTextWidth(text.text, kTextSize);
+    if (width > room) {
+      if (const auto lines = twoLines(text.text, kTwoLineSize, room)) {
+        for (int k = 0; k < 2; ++k) {
+          Text line = text;
+          line.at.y = kTwoLineBaselines[k];
+          line.size = kTwoLineSize;
+          line.text = k == 0 ? lines->first : lines->second;
+          entry.children.push_back(element(std::move(line)));
+        }
+        block.elements.push_back(element(std::move(entry)));
+        continue;
+      }
+      text.size = kTextSize * room / width;
+    }
     entry.children.push_back(element(std::move(text)));
     block.elements.push_back(element(std::move(entry)));
   }

@@ -4,6 +4,7 @@
 #include "core/document/model_json.h"
 #include "core/i18n/messages.h"
 #include "core/notation/legend.h"
+#include "core/notation/line_style.h"
 #include "core/notation/person_symbol.h"
 #include "core/notation/svg_writer.h"
 
@@ -140,22 +141,36 @@ TEST(Legend, TableTextsAndBlockLayout) {
   EXPECT_EQ(last.translate, (Point{0, 26 + 3 * 30}));
   EXPECT_EQ(legendBlock({}, {}, 600, false).height, 0);
 
-  // A text too long for its column is squeezed to end 8 before the next
-  // one; in the last column it runs on to the block's width, and only beyond
-  // that is squeezed. Entries: Homme, Genre assigné à la naissance (forme
-  // inscrite) (272 wide at 38), Patient (cas index).
+  // A text too long for its column goes on two lines of size 10.5 that end 8
+  // before the next column; in the last column it runs on to the block's
+  // width. Entries: Homme, Genre assigné à la naissance (forme inscrite)
+  // (272 wide at 38), Patient (cas index).
   const doc::Node three =
       person(R"({"identity":{"gender":"homme","genderHistory":"assignee-femme"},"isPatient":true})");
-  const auto squeezedTo = [&](double availableWidth, std::size_t entry) {
+  const auto linesOf = [&](double availableWidth, std::size_t entry) {
     const LegendBlock b = legendBlock({three}, {}, availableWidth, false);
-    return std::get<Text>(std::get<Group>(b.elements.at(entry + 1).shape).children.back().shape).compressTo;
+    std::vector<Text> lines;
+    for (const Element& e : std::get<Group>(b.elements.at(entry + 1).shape).children) {
+      if (const Text* t = std::get_if<Text>(&e.shape); t && t->at.x == 38) lines.push_back(*t);
+    }
+    return lines;
   };
-  EXPECT_EQ(squeezedTo(750, 0), 0);
-  EXPECT_EQ(squeezedTo(750, 1), 250 - 8 - 38);
-  EXPECT_EQ(squeezedTo(750, 2), 0);
-  EXPECT_EQ(squeezedTo(500, 1), 500 - 250 - 38);  // second and last column
-  EXPECT_EQ(squeezedTo(600, 1), 0);
-  EXPECT_EQ(squeezedTo(100, 1), 250 - 8 - 38);  // one column, narrower than the block's width
+  const auto oneLine = [&](double availableWidth, std::size_t entry) {
+    const std::vector<Text> lines = linesOf(availableWidth, entry);
+    return lines.size() == 1 && lines[0].size == 12 && lines[0].compressTo == 0;
+  };
+  const auto twoLinesWithin = [&](double availableWidth, std::size_t entry, double room) {
+    const std::vector<Text> lines = linesOf(availableWidth, entry);
+    return lines.size() == 2 && lines[0].size == 10.5 && lines[1].at.y > lines[0].at.y &&
+           lines[0].text + " " + lines[1].text == "Genre assigné à la naissance (forme inscrite)" &&
+           estimatedTextWidth(lines[0].text, 10.5) <= room && estimatedTextWidth(lines[1].text, 10.5) <= room;
+  };
+  EXPECT_TRUE(oneLine(750, 0));
+  EXPECT_TRUE(twoLinesWithin(750, 1, 250 - 8 - 38));
+  EXPECT_TRUE(oneLine(750, 2));
+  EXPECT_TRUE(twoLinesWithin(500, 1, 500 - 250 - 38));  // second and last column, still too narrow
+  EXPECT_TRUE(oneLine(600, 1));                         // the last column runs on to the block's width
+  EXPECT_TRUE(twoLinesWithin(100, 1, 250 - 8 - 38));    // one column, narrower than the block's width
 
   const std::string markup = legendEntryMarkup(legendTable()[45]);
   EXPECT_NE(markup.find(R"(<marker id="lg-vps")"), std::string::npos);
