@@ -24,6 +24,21 @@ struct Segment {
   Direction direction = Direction::kSlanted;
 };
 
+Segment makeSegment(notation::Point a, notation::Point b, std::size_t lineIndex, const CountedLine& line,
+                    Direction direction) {
+  return {a,
+          b,
+          std::min(a.x, b.x),
+          std::max(a.x, b.x),
+          std::min(a.y, b.y),
+          std::max(a.y, b.y),
+          static_cast<int>(lineIndex),
+          line.unionNode,
+          line.couple,
+          line.filiation,
+          direction};
+}
+
 // Zero-length and non-finite pieces can never cross properly; both counts
 // leave them out the same way.
 std::vector<Segment> segmentsOf(const std::vector<CountedLine>& lines) {
@@ -43,17 +58,7 @@ std::vector<Segment> segmentsOf(const std::vector<CountedLine>& lines) {
         if (a == b) continue;
         const Direction direction =
             a.y == b.y ? Direction::kHorizontal : (a.x == b.x ? Direction::kVertical : Direction::kSlanted);
-        segments[n++] = {a,
-                         b,
-                         std::min(a.x, b.x),
-                         std::max(a.x, b.x),
-                         std::min(a.y, b.y),
-                         std::max(a.y, b.y),
-                         static_cast<int>(l),
-                         line.unionNode,
-                         line.couple,
-                         line.filiation,
-                         direction};
+        segments[n++] = makeSegment(a, b, l, line, direction);
       }
     }
   }
@@ -248,17 +253,7 @@ Pieces piecesOf(const std::vector<CountedLine>& lines) {
           pieces.verticalLength += piece.to - piece.from;
           pieces.vertical.push_back(piece);
         } else {
-          const Segment s{a,
-                          b,
-                          std::min(a.x, b.x),
-                          std::max(a.x, b.x),
-                          std::min(a.y, b.y),
-                          std::max(a.y, b.y),
-                          static_cast<int>(l),
-                          line.unionNode,
-                          line.couple,
-                          line.filiation,
-                          Direction::kSlanted};
+          const Segment s = makeSegment(a, b, l, line, Direction::kSlanted);
           pieces.extent.add(s.minX, s.maxX, s.minY, s.maxY);
           pieces.slanted.push_back(s);
           continue;
