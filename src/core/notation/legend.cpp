@@ -267,7 +267,7 @@ std::optional<std::pair<std::string, std::string>> twoLines(std::string_view tex
   for (std::size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', space + 1)) {
     const std::string_view first = text.substr(0, space);
     const std::string_view second = text.substr(space + 1);
-    const double width = std::max(estimatedTextWidth(first, size), estimatedTextWidth(second, size));
+    const double width = std::max(renderedTextWidth(first, size), renderedTextWidth(second, size));
     if (width <= bestWidth) {
       bestWidth = width;
       best = std::pair{std::string(first), std::string(second)};
@@ -314,7 +314,7 @@ LegendBlock legendBlock(const std::vector<doc::Node>& nodes, const std::vector<d
                              ? kColumnWidth - kColumnGap
                              : std::max(kColumnWidth - kColumnGap, availableWidth - entry.translate.x);
     const double room = right - text.at.x;
-    const double width = estimatedTextWidth(text.text, kTextSize);
+    const double width = renderedTextWidth(text.text, kTextSize);
     if (width > room) {
       if (const auto lines = twoLines(text.text, kTwoLineSize, room)) {
         for (int k = 0; k < 2; ++k) {

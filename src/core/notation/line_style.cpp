@@ -334,6 +334,10 @@ std::vector<Element> coupleSlashes(Point mark, std::string_view structuralType) 
 }
 
 double estimatedTextWidth(std::string_view text, double size) {
+  return 5.99 * static_cast<double>(utf16Length(text)) * size / 11;
+}
+
+double renderedTextWidth(std::string_view text, double size) {
   int units = 0;
   for (char16_t unit : toUtf16(text)) units += advanceOf(unit);
   return units * size / kUnitsPerEm;

@@ -92,10 +92,17 @@ std::vector<Point> zigzagPoints(Point p0, Point p1, int steps, double amplitude)
 // for any other type.
 std::vector<Element> coupleSlashes(Point mark, std::string_view structuralType);
 
-// Estimated width of a text, not less than DejaVu Sans lays it out: the sum
-// of its characters' advances (kerning only brings letters closer); a
-// character the table lacks counts one em.
+// Estimated width of a text: 5.99 per UTF-16 unit at size 11. The drawing's
+// rules (name compression, label wrapping, frame label backgrounds, the
+// mention's lines) are stated in this measure, whatever font renders them.
 double estimatedTextWidth(std::string_view text, double size);
+
+// The width a text takes at most in the common sans fonts: the sum of its
+// characters' advances in DejaVu Sans, the widest of them and the one the
+// images are painted with (kerning only brings letters closer); a character
+// the table lacks counts one em. For fitting our own additions (the legend's
+// columns) where a text must not overrun, not for the rules above.
+double renderedTextWidth(std::string_view text, double size);
 
 // A couple label wrapped into lines for the space between the partners:
 // whole when it fits, else split at each " — " and wrapped at spaces.

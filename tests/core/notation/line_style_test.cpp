@@ -79,7 +79,7 @@ TEST(LineStyle, LabelText) {
 // Widths add up DejaVu Sans's advances (a wide "m" counts for what it is,
 // not for an average letter); what the table lacks counts one em, a pair of
 // UTF-16 units once.
-TEST(LineStyle, TextWidthsFollowDejaVuSans) {
+TEST(LineStyle, RenderedTextWidthsFollowDejaVuSans) {
   struct Case {
     std::string text;
     double size;
@@ -93,7 +93,7 @@ TEST(LineStyle, TextWidthsFollowDejaVuSans) {
       {"漢字", 10, 20},
       {"\U0001F600", 10, 10},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(estimatedTextWidth(c.text, c.size), c.width) << c.text;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(renderedTextWidth(c.text, c.size), c.width) << c.text;
 }
 
 TEST(LineStyle, CoupleLabelWrapsAtDashesThenWords) {

@@ -71,6 +71,11 @@ TEST(PersonSymbol, LongNamesAreCompressedNotWrapped) {
   EXPECT_EQ(nameOf(longName).text, "Marie-Charlotte Dupont");
   EXPECT_EQ(nameOf(longName).compressTo, 108);
   EXPECT_EQ(nameOf(shortName).compressTo, 0);
+  // The threshold counts characters (19 or more), not how wide a font draws them.
+  const Group wide18 = personDrawing(person(R"({"identity":{"firstName":"Mmmmmmmm","lastName":"Mmmmmmmmm"}})"), {});
+  const Group narrow19 = personDrawing(person(R"({"identity":{"firstName":"Iiiiiiiii","lastName":"Iiiiiiiii"}})"), {});
+  EXPECT_EQ(nameOf(wide18).compressTo, 0);
+  EXPECT_EQ(nameOf(narrow19).compressTo, 108);
 }
 
 TEST(PersonSymbol, EventBadgesAndTooltips) {
@@ -163,7 +168,7 @@ TEST(Legend, TableTextsAndBlockLayout) {
     const std::vector<Text> lines = linesOf(availableWidth, entry);
     return lines.size() == 2 && lines[0].size == 10.5 && lines[1].at.y > lines[0].at.y &&
            lines[0].text + " " + lines[1].text == "Genre assigné à la naissance (forme inscrite)" &&
-           estimatedTextWidth(lines[0].text, 10.5) <= room && estimatedTextWidth(lines[1].text, 10.5) <= room;
+           renderedTextWidth(lines[0].text, 10.5) <= room && renderedTextWidth(lines[1].text, 10.5) <= room;
   };
   EXPECT_TRUE(oneLine(750, 0));
   EXPECT_TRUE(twoLinesWithin(750, 1, 250 - 8 - 38));
