@@ -68,6 +68,8 @@ QFrame[role="dangerFrame"] { background: %10; border: 1px solid %11; border-radi
 QFrame[role="card"] QLabel, QFrame[role="section"] QLabel, QFrame[role="dangerFrame"] QLabel { background: transparent; border: none; }
 QPushButton, QToolButton { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 14px; }
 QPushButton:hover, QToolButton:hover { background: %6; border-color: #94a3b8; }
+QToolButton[popupMode="2"] { padding-right: 28px; }
+QToolButton[popupMode="2"]::menu-indicator { subcontrol-origin: padding; subcontrol-position: center right; right: 10px; }
 QPushButton:focus, QToolButton:focus { border-color: %7; }
 QPushButton:disabled, QToolButton:disabled { color: #94a3b8; background: #f1f5f9; border-color: %3; }
 QPushButton:checked, QToolButton:checked { background: %8; border-color: %7; color: %7; }

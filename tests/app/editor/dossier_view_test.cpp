@@ -11,6 +11,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/editor/halo.h"
 #include "app/shell/shell_support.h"
+#include "app/shell/theme.h"
 #include "core/document/example_family.h"
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
@@ -137,6 +138,8 @@ class DossierViewTest : public QObject {
   void initTestCase() {
     // The error journal lives in the profile: a temporary one.
     qputenv("GENOGRAMME_PROFILE", journalFolder_.path().toUtf8());
+    // The program's look, so that screenshots show what a user sees.
+    applyTheme(*qApp);
   }
 
   void opensTheExampleFamilyWithTitleAndAge() {
