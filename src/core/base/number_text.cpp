@@ -10,13 +10,7 @@ std::string jsNumberText(double value) {
   if (std::isnan(value)) return "NaN";
   if (value == 0) return "0";
   if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-  // Built by appending: GCC 12 at -O3 reports a false overlap for
-  // "literal" + std::string (its bug 105651).
-  if (value < 0) {
-    std::string negative(1, '-');
-    negative += jsNumberText(-value);
-    return negative;
-  }
+  if (value < 0) return "-" + jsNumberText(-value);
 
   // Shortest round-trip digits in scientific form: d[.ddd]e±x.
   char buffer[64];
@@ -33,19 +27,11 @@ std::string jsNumberText(double value) {
 
   if (k <= n && n <= 21) return digits + std::string(static_cast<std::size_t>(n - k), '0');
   if (0 < n && n <= 21) return digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
-  if (-6 < n && n <= 0) {
-    std::string small = "0.";
-    small.append(static_cast<std::size_t>(-n), '0');
-    small += digits;
-    return small;
-  }
+  if (-6 < n && n <= 0) return "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
 
   const int e = n - 1;
   std::string out(1, digits[0]);
-  if (k > 1) {
-    out += '.';
-    out.append(digits, 1);
-  }
+  if (k > 1) out += "." + digits.substr(1);
   out += e < 0 ? "e-" : "e+";
   out += std::to_string(std::abs(e));
   return out;
