@@ -15,5 +15,10 @@ endif()
 # Warnings are errors on our code only; third-party headers come in as system headers.
 function(genogramme_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wnon-virtual-dtor $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
+  # GCC 12 at -O3 reports overlaps that cannot happen inside std::string
+  # concatenation (its bug 105651, mended in GCC 13): not an error there.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+  endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
