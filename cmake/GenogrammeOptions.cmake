@@ -16,9 +16,10 @@ endif()
 function(genogramme_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wnon-virtual-dtor $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
   # GCC 12 at -O3 reports overlaps that cannot happen inside std::string
-  # concatenation (its bug 105651, mended in GCC 13): not an error there.
+  # concatenation (its bug 105651, mended in GCC 13) and values "maybe
+  # uninitialized" inside std::function copies: warnings there, not errors.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    target_compile_options(${target} PRIVATE -Wno-error=restrict -Wno-error=maybe-uninitialized)
   endif()
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
