@@ -96,8 +96,8 @@ class Scorer {
     return score;
   }
 
-  std::vector<CountedLine> lines() const {
-    return countedLines(scene_, notation::strokeDisplays(scene_, offsets_), counted_);
+  std::vector<CountedLine> lines() {
+    return countedLines(scene_, notation::strokeDisplays(scene_, offsets_, &filiationLevels_), counted_);
   }
 
  private:
@@ -232,6 +232,7 @@ class Scorer {
   std::vector<doc::Edge> shownEdges_;
   notation::LineScene scene_;
   notation::EdgeDisplays offsets_;  // the same at every position
+  notation::FiliationLevels filiationLevels_;  // a band that did not move keeps its levels
   std::vector<std::size_t> counted_;
   std::vector<int> previous_;
 };

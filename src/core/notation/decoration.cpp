@@ -310,7 +310,32 @@ void applySiblingStaggers(const LineScene& scene, EdgeDisplays& displays) {
   }
 }
 
-void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays) {
+std::size_t FiliationLevels::hashOf(const std::vector<Sibship>& band) {
+  std::size_t h = band.size();
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  for (const Sibship& s : band) {
+    mix(std::hash<std::string_view>()(s.unionId));
+    mix(std::hash<double>()(s.trunk));
+    mix(std::hash<long long>()(s.row));
+    for (double pipe : s.pipes) mix(std::hash<double>()(pipe));
+  }
+  return h;
+}
+
+const std::vector<int>* FiliationLevels::find(const std::vector<Sibship>& band) const {
+  const auto [from, to] = known_.equal_range(hashOf(band));
+  for (auto it = from; it != to; ++it) {
+    if (it->second.first == band) return &it->second.second;
+  }
+  return nullptr;
+}
+
+void FiliationLevels::keep(std::vector<Sibship> band, std::vector<int> levels) {
+  const std::size_t h = hashOf(band);
+  known_.emplace(h, std::pair{std::move(band), std::move(levels)});
+}
+
+void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays, FiliationLevels* known) {
   std::vector<Sibship> sibships;
   std::unordered_map<int, std::size_t> byUnion;
   for (std::size_t i = 0; i < scene.edges.size(); ++i) {
@@ -341,7 +366,29 @@ void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays) {
     const SceneNode& node = scene.nodes[static_cast<std::size_t>(sibships[i].unionIndex)];
     bands[nearestInteger(node.position.y / kRowHeight)].push_back(i);
   }
-  for (auto& [band, members] : bands) Band(sibships, members).stagger();
+  for (auto& [band, members] : bands) {
+    if (!known) {
+      Band(sibships, members).stagger();
+      continue;
+    }
+    // What the levels depend on: each sibship's union (ties in the order),
+    // trunk, row and pipes, in the band's order.
+    std::vector<FiliationLevels::Sibship> key;
+    key.reserve(members.size());
+    for (std::size_t m : members) {
+      const Sibship& s = sibships[m];
+      key.push_back({s.unionId, s.trunk, s.row, s.pipes});
+    }
+    if (const std::vector<int>* levels = known->find(key)) {
+      for (std::size_t k = 0; k < members.size(); ++k) sibships[members[k]].level = (*levels)[k];
+      continue;
+    }
+    Band(sibships, members).stagger();
+    std::vector<int> levels;
+    levels.reserve(members.size());
+    for (std::size_t m : members) levels.push_back(sibships[m].level);
+    known->keep(std::move(key), std::move(levels));
+  }
   for (const Sibship& s : sibships) {
     const double stagger = s.level > 0 ? kStaggerStep * std::min(s.level, kFiliationLevelCap) : 0;
     for (std::size_t edge : s.edges) displays[edge].filiationStagger = stagger;
@@ -445,9 +492,9 @@ EdgeDisplays parallelOffsets(const LineScene& scene) {
   return displays;
 }
 
-EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets) {
+EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets, FiliationLevels* known) {
   applySiblingStaggers(scene, withOffsets);
-  applyFiliationStaggers(scene, withOffsets);
+  applyFiliationStaggers(scene, withOffsets, known);
   return withOffsets;
 }
 

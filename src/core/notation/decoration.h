@@ -12,6 +12,9 @@
 // come first and are applied by the caller (doc::reconcileCoupleData, the
 // kinship marks); these functions read the scene as given.
 
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/notation/line_routes.h"
@@ -24,10 +27,32 @@ using EdgeDisplays = std::vector<EdgeDisplay>;  // indexed like scene.edges
 // bar at level k > 0 is raised by min(16·k, 41).
 void applySiblingStaggers(const LineScene& scene, EdgeDisplays& displays);
 
+// The levels found for each band's sibships, kept for a caller that draws one
+// scene at many positions (the layout's search): a band whose sibships stand
+// exactly where they stood before takes its levels back instead of searching
+// them again. Most bands of a large genogram do not move from one candidate
+// placement to the next.
+class FiliationLevels {
+ public:
+  struct Sibship {
+    std::string_view unionId;
+    double trunk = 0;
+    long long row = 0;
+    std::vector<double> pipes;
+    friend bool operator==(const Sibship&, const Sibship&) = default;
+  };
+  const std::vector<int>* find(const std::vector<Sibship>& band) const;
+  void keep(std::vector<Sibship> band, std::vector<int> levels);
+
+ private:
+  static std::size_t hashOf(const std::vector<Sibship>& band);
+  std::unordered_multimap<std::size_t, std::pair<std::vector<Sibship>, std::vector<int>>> known_;
+};
+
 // Filiation lines from unions: levels by overlap within each band, the order
 // improved by at most 3 passes of neighbour swaps; level k > 0 (at most 3)
 // moves the run down by 16·k.
-void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays);
+void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays, FiliationLevels* known = nullptr);
 
 // Emotional and sibling lines grouped by their two end nodes: the line at
 // rank r of n ≥ 2 is offset by (r − (n − 1)/2)·9.
@@ -48,6 +73,6 @@ EdgeDisplays strokeDisplays(const LineScene& scene);
 // (the layout's search): the parallel offsets depend only on the edges, the
 // staggers are then laid over them for the current positions.
 EdgeDisplays parallelOffsets(const LineScene& scene);
-EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets);
+EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets, FiliationLevels* known = nullptr);
 
 }  // namespace geno::notation
