@@ -206,6 +206,9 @@ class Placer {
   // --- stray siblings -----------------------------------------------------
 
   void straySiblings() {
+    // Each row's placed nodes by x, kept until a sibship of the row moves:
+    // rows are long and most sibships leave them as they are.
+    std::unordered_map<int, std::vector<int>> sortedRows;
     // Rows by generation, for the obstacles.
     for (std::size_t u = 0; u < x_.size(); ++u) {
       const std::vector<int>& children = s_.childrenByUnion[u];
@@ -254,14 +257,18 @@ class Placer {
         }
         if (blocked) continue;
         for (std::size_t k = 0; k < sorted.size(); ++k) x_[sorted[k]] = first + static_cast<double>(k) * kStrayStep;
+        sortedRows.erase(g);
         continue;
       }
       if (children.size() < 2 || std::all_of(children.begin(), children.end(), married)) continue;
-      std::vector<int> sortedRow;
-      for (int node : row) {
-        if (has(x_[node])) sortedRow.push_back(node);
+      auto [sortedIt, toSort] = sortedRows.try_emplace(g);
+      std::vector<int>& sortedRow = sortedIt->second;
+      if (toSort) {
+        for (int node : row) {
+          if (has(x_[node])) sortedRow.push_back(node);
+        }
+        std::stable_sort(sortedRow.begin(), sortedRow.end(), [&](int a, int c) { return x_[a] < x_[c]; });
       }
-      std::stable_sort(sortedRow.begin(), sortedRow.end(), [&](int a, int c) { return x_[a] < x_[c]; });
       const auto isChild = [&](int node) { return std::find(children.begin(), children.end(), node) != children.end(); };
       std::vector<int> strays;
       for (std::size_t i = 0; i < sortedRow.size(); ++i) {
@@ -329,6 +336,7 @@ class Placer {
         const double kk = static_cast<double>(k);
         x_[ordered[k]] = goLeft ? leftX - (count - kk) * kStrayStep : rightX + (kk + 1) * kStrayStep;
       }
+      sortedRows.erase(g);  // `sortedRow` is not used after this
     }
   }
 
