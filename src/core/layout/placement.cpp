@@ -209,6 +209,24 @@ class Placer {
     // Each row's placed nodes by x, kept until a sibship of the row moves:
     // rows are long and most sibships leave them as they are.
     std::unordered_map<int, std::vector<int>> sortedRows;
+    // Likewise the row's obstacles to a sibship: the persons of the row who
+    // have a parent union, and the points under the unions with children in
+    // the row, each with that union (a sibship's own are not in its way).
+    std::unordered_map<int, std::vector<std::pair<double, int>>> obstacleRows;
+    const auto obstaclesOf = [&](int g, const std::vector<int>& row) -> const std::vector<std::pair<double, int>>& {
+      auto [it, toFind] = obstacleRows.try_emplace(g);
+      if (toFind) {
+        for (int node : row) {
+          if (s_.isUnion[node]) continue;
+          const int source = s_.parentUnionOfPerson[node];
+          if (source >= 0 && has(x_[node])) it->second.emplace_back(x_[node], source);
+        }
+        for (int other : sourcesOfGeneration(g)) {
+          if (has(x_[other])) it->second.emplace_back(x_[other] + kUnderUnion, other);
+        }
+      }
+      return it->second;
+    };
     // Rows by generation, for the obstacles.
     for (std::size_t u = 0; u < x_.size(); ++u) {
       const std::vector<int>& children = s_.childrenByUnion[u];
@@ -218,15 +236,13 @@ class Placer {
       if (rowIt == order_.end()) continue;
       const std::vector<int>& row = rowIt->second;
       const double b = x_[u] + kUnderUnion;
-      std::vector<double> obstacles;
-      for (int node : row) {
-        if (s_.isUnion[node]) continue;
-        const int source = s_.parentUnionOfPerson[node];
-        if (source >= 0 && source != static_cast<int>(u) && has(x_[node])) obstacles.push_back(x_[node]);
-      }
-      for (int other : sourcesOfGeneration(g)) {
-        if (other != static_cast<int>(u) && has(x_[other])) obstacles.push_back(x_[other] + kUnderUnion);
-      }
+      // How many obstacles (not the sibship's own) stand strictly between lo and hi.
+      const auto obstaclesBetween = [&](double lo, double hi) {
+        const std::vector<std::pair<double, int>>& obstacles = obstaclesOf(g, row);
+        return std::count_if(obstacles.begin(), obstacles.end(), [&](const std::pair<double, int>& o) {
+          return o.second != static_cast<int>(u) && lo < o.first && o.first < hi;
+        });
+      };
       const auto married = [&](int child) { return !s_.unionsByPerson[child].empty(); };
       std::vector<int> inRow;
       for (int child : children) {
@@ -240,7 +256,7 @@ class Placer {
           lo = std::min(lo, x_[child]);
           hi = std::max(hi, x_[child]);
         }
-        if (std::none_of(obstacles.begin(), obstacles.end(), [&](double o) { return lo < o && o < hi; })) continue;
+        if (obstaclesBetween(lo, hi) == 0) continue;
         std::vector<int> sorted = inRow;
         std::stable_sort(sorted.begin(), sorted.end(), [&](int a, int c) { return x_[a] < x_[c]; });
         const double n = static_cast<double>(sorted.size());
@@ -258,6 +274,7 @@ class Placer {
         if (blocked) continue;
         for (std::size_t k = 0; k < sorted.size(); ++k) x_[sorted[k]] = first + static_cast<double>(k) * kStrayStep;
         sortedRows.erase(g);
+        obstacleRows.erase(g);
         continue;
       }
       if (children.size() < 2 || std::all_of(children.begin(), children.end(), married)) continue;
@@ -317,11 +334,7 @@ class Placer {
       while (right + 1 < static_cast<int>(sortedRow.size()) && inBlock(sortedRow[right + 1])) ++right;
       const double leftX = x_[sortedRow[left]];
       const double rightX = x_[sortedRow[right]];
-      const auto between = [&](double a, double c) {
-        const double lo = std::min(a, c);
-        const double hi = std::max(a, c);
-        return std::count_if(obstacles.begin(), obstacles.end(), [&](double o) { return lo < o && o < hi; });
-      };
+      const auto between = [&](double a, double c) { return obstaclesBetween(std::min(a, c), std::max(a, c)); };
       const auto leftCount = between(leftX - kStrayStep, b);
       const auto rightCount = between(rightX + kStrayStep, b);
       const bool goLeft = leftCount < rightCount ||
@@ -337,6 +350,7 @@ class Placer {
         x_[ordered[k]] = goLeft ? leftX - (count - kk) * kStrayStep : rightX + (kk + 1) * kStrayStep;
       }
       sortedRows.erase(g);  // `sortedRow` is not used after this
+      obstacleRows.erase(g);
     }
   }
 
