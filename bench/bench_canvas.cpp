@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cstdlib>
 
 #include "app/editor/canvas_view.h"
 #include "core/clinical/households.h"
@@ -27,16 +26,10 @@ namespace {
 const CanvasContent& family2000() {
   static const CanvasContent content = [] {
     // As the layout benchmark sizes it: 2,000 nodes, close to 6,000 edges.
-    const testdata::Family family = testdata::syntheticFamily({.nodes = 2000,
-                                                               .extraLinks = 4000,
-                                                               .founders = 2000 / 60,
-                                                               .generations = 6,
-                                                               .cousinMarriages = 2,
-                                                               .pinned = 2,
-                                                               .seed = 2026});
+    const testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(2000));
     CanvasContent c;
     c.nodes = layout::layoutGenogram(family.nodes, family.edges, std::nullopt).places;
-    c.edges = layout::withKinshipMarks(c.nodes, doc::reconcileCoupleData(family.edges).edges);
+    c.edges = layout::withDisplayMarks(c.nodes, family.edges);
     c.frames = clinical::householdFrames(c.nodes);
     return c;
   }();
@@ -151,12 +144,3 @@ BENCHMARK(BM_PaintFittedView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace geno::app::editor
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,10 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QEventLoop>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "app/editor/canvas_view.h"
@@ -100,12 +98,3 @@ BENCHMARK(BM_TypeOneCharacter)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 }  // namespace geno::app::editor
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

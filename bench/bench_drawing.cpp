@@ -8,9 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
-#include <QGuiApplication>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/output/drawing_painter.h"
@@ -129,11 +127,3 @@ void BM_PaintImage2000(benchmark::State& state) {
 BENCHMARK(BM_PaintImage2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
