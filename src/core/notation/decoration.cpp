@@ -12,11 +12,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/layout/placement.h"
+
 namespace geno::notation {
 
 namespace {
 
-constexpr double kRowHeight = 230;
 constexpr double kStaggerStep = 16;
 constexpr double kSiblingStaggerMax = 41;
 constexpr int kFiliationLevelCap = 3;
@@ -364,7 +365,7 @@ void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays, Fili
   std::map<long long, std::vector<std::size_t>> bands;
   for (std::size_t i = 0; i < sibships.size(); ++i) {
     const SceneNode& node = scene.nodes[static_cast<std::size_t>(sibships[i].unionIndex)];
-    bands[nearestInteger(node.position.y / kRowHeight)].push_back(i);
+    bands[nearestInteger(node.position.y / layout::kRowHeight)].push_back(i);
   }
   for (auto& [band, members] : bands) {
     if (!known) {

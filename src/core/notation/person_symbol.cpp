@@ -80,7 +80,7 @@ Element selectionGlow(const doc::Identity& identity, const std::string& colour) 
 
 // A 13 × 13 padlock over the box's top-right corner, 6 outside it.
 std::vector<Element> pinBadge() {
-  constexpr double x = kSymbolSize + 6 - 13;
+  constexpr double x = kPersonSize + 6 - 13;
   constexpr double y = -6;
   Path shackle;
   shackle.steps = {moveTo({x + 4, y + 7}), lineTo({x + 4, y + 4.5}), arcAbout({x + 6.5, y + 4.5}, 2.5, 180, -180),

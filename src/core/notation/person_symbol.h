@@ -11,10 +11,10 @@
 
 #include "core/document/model.h"
 #include "core/notation/drawing.h"
+#include "core/notation/geometry.h"
 
 namespace geno::notation {
 
-inline constexpr double kSymbolSize = 60;
 inline constexpr double kSymbolStroke = 2.5;
 inline constexpr double kMainInset = 5;
 inline constexpr double kPatientInset = 2;
