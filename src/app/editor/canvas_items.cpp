@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/output/drawing_painter.h"
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 #include "core/notation/line_style.h"
 #include "core/notation/person_symbol.h"
 

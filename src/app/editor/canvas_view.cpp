@@ -21,11 +21,11 @@
 #include <cmath>
 
 #include "app/editor/canvas_items.h"
-#include "app/editor/floating_bar.h"
+#include "app/kit/floating_bar.h"
 #include "app/editor/neighbour.h"
-#include "app/shell/icons.h"
-#include "app/shell/texts.h"
-#include "app/shell/theme.h"
+#include "app/kit/icons.h"
+#include "app/kit/texts.h"
+#include "app/kit/theme.h"
 #include "core/i18n/messages.h"
 #include "core/notation/geometry.h"
 

@@ -6,6 +6,7 @@
 
 #include "core/base/whitespace.h"
 #include "core/clinical/anonymise.h"
+#include "core/clinical/households.h"
 #include "core/document/graph.h"
 #include "core/document/normalise.h"
 #include "core/i18n/messages.h"
@@ -178,6 +179,7 @@ const doc::Node* DossierEditor::selectedPerson() const {
 void DossierEditor::selectPerson(const std::string& id) {
   selectedPerson_ = id;
   selectedEdge_.reset();
+  selectedHousehold_.reset();
   if (renaming_ != id) renaming_.reset();
 }
 
@@ -197,13 +199,86 @@ void DossierEditor::selectUnion(const std::string& id) {
 void DossierEditor::selectEdge(const std::string& id) {
   selectedEdge_ = id;
   selectedPerson_.reset();
+  selectedHousehold_.reset();
   renaming_.reset();
+  inspectorOpen_ = false;
 }
 
 void DossierEditor::clearSelection() {
   selectedPerson_.reset();
   selectedEdge_.reset();
+  selectedHousehold_.reset();
   renaming_.reset();
+  inspectorOpen_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Side panels
+
+ShownPanels DossierEditor::shownPanels() const {
+  ShownPanels shown;
+  if (analysisOpen_) shown.column = ColumnPanel::Analysis;
+  else if (layersOpen_) shown.column = ColumnPanel::Layers;
+
+  const doc::Node* person = selectedPerson();
+  if (inspectorOpen_ && person && !hiddenNodes().contains(person->id)) {
+    shown.overlay = OverlayPanel::Person;
+  } else if (selectedEdge_ && doc::findEdge(document_.edges, *selectedEdge_)) {
+    shown.overlay = OverlayPanel::Link;
+  } else if (selectedHousehold_) {
+    // The panel closes by itself once the household has no member left.
+    if (!clinical::householdMembers(document_.nodes, *selectedHousehold_).empty()) shown.overlay = OverlayPanel::Household;
+  }
+  return shown;
+}
+
+void DossierEditor::openInspector() {
+  if (!selectedPerson()) return;
+  inspectorOpen_ = true;
+  analysisOpen_ = false;
+  layersOpen_ = false;
+  notify();
+}
+
+void DossierEditor::closeInspector() {
+  if (!inspectorOpen_) return;
+  inspectorOpen_ = false;
+  notify();
+}
+
+void DossierEditor::setAnalysisOpen(bool open) {
+  if (open == analysisOpen_) return;
+  analysisOpen_ = open;
+  if (open) {
+    layersOpen_ = false;
+    inspectorOpen_ = false;
+  }
+  notify();
+}
+
+void DossierEditor::setLayersOpen(bool open) {
+  if (open == layersOpen_) return;
+  layersOpen_ = open;
+  if (open) {
+    analysisOpen_ = false;
+    inspectorOpen_ = false;
+  }
+  notify();
+}
+
+void DossierEditor::selectHousehold(const std::string& key) {
+  selectedPerson_.reset();
+  selectedEdge_.reset();
+  renaming_.reset();
+  inspectorOpen_ = false;
+  selectedHousehold_ = key;
+  notify();
+}
+
+void DossierEditor::closeHousehold() {
+  if (!selectedHousehold_) return;
+  selectedHousehold_.reset();
+  notify();
 }
 
 void DossierEditor::setAnonymityMode(std::string mode) {

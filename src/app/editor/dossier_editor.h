@@ -34,6 +34,17 @@ struct PendingLink {
   std::string label;
 };
 
+// What the side panels show. The inspectors and the household panel stand
+// over the canvas against its right edge; the analysis and layers panels
+// stand beside it. At most one of each kind shows at a time.
+enum class OverlayPanel { None, Person, Link, Household };
+enum class ColumnPanel { None, Analysis, Layers };
+
+struct ShownPanels {
+  OverlayPanel overlay = OverlayPanel::None;
+  ColumnPanel column = ColumnPanel::None;
+};
+
 struct EditResult {
   bool changed = false;
   std::optional<std::string> alert;  // a refusal, translated
@@ -73,6 +84,24 @@ class DossierEditor {
   void selectEdge(const std::string& id);
   void clearSelection();
   const doc::Node* selectedPerson() const;
+
+  // ---- side panels: which one shows is decided here and nowhere else
+  ShownPanels shownPanels() const;
+  bool inspectorOpen() const { return inspectorOpen_; }
+  // Opens the person inspector on the selected person; closes the analysis
+  // and layers panels.
+  void openInspector();
+  void closeInspector();
+  bool analysisOpen() const { return analysisOpen_; }
+  // Opening the analysis or the layers panel closes the inspector and the other one.
+  void setAnalysisOpen(bool open);
+  bool layersOpen() const { return layersOpen_; }
+  void setLayersOpen(bool open);
+  // The household whose panel is open (its trimmed label). Selecting one
+  // clears the selection and closes the inspector.
+  const std::optional<std::string>& selectedHousehold() const { return selectedHousehold_; }
+  void selectHousehold(const std::string& key);
+  void closeHousehold();
 
   // ---- how names are shown ("aucun", "initiales", "codes") and event badges
   const std::string& anonymityMode() const { return anonymityMode_; }
@@ -167,6 +196,10 @@ class DossierEditor {
   clinical::FoldedSet folded_;
   mutable std::optional<clinical::LayerTree> layers_;
   mutable std::uint64_t layersRevision_ = 0;
+  bool inspectorOpen_ = false;
+  bool analysisOpen_ = false;
+  bool layersOpen_ = false;
+  std::optional<std::string> selectedHousehold_;
   std::string anonymityMode_ = "aucun";
   bool eventsVisible_ = true;
   std::optional<PendingLink> linking_;

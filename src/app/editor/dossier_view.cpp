@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,11 +23,12 @@
 
 #include "app/editor/canvas_view.h"
 #include "app/editor/display_lists.h"
-#include "app/editor/floating_bar.h"
+#include "app/editor/dossier_panel.h"
+#include "app/kit/floating_bar.h"
 #include "app/editor/halo.h"
 #include "app/editor/save_queue.h"
-#include "app/shell/background.h"
-#include "app/shell/dialogs.h"
+#include "app/kit/background.h"
+#include "app/kit/dialogs.h"
 #include "app/shell/responsive_file_vault.h"
 #include "app/shell/session.h"
 #include "core/clinical/anonymise.h"
@@ -135,9 +137,14 @@ DossierView::DossierView(Session& session, std::string dossierId, std::function<
   loading_ = makeLabel(this, Role::Muted);
   loading_->setAlignment(Qt::AlignCenter);
   layout->addWidget(loading_, 1);
+  body_ = new QWidget(this);
+  auto* bodyRow = new QHBoxLayout(body_);
+  bodyRow->setContentsMargins(0, 0, 0, 0);
+  bodyRow->setSpacing(0);
   buildCanvasRegion();
-  layout->addWidget(region_, 1);
-  region_->hide();
+  bodyRow->addWidget(region_, 1);
+  layout->addWidget(body_, 1);
+  body_->hide();
 
   backupTimer_ = new QTimer(this);
   backupTimer_->setSingleShot(true);
@@ -208,7 +215,7 @@ void DossierView::buildHeader() {
 }
 
 void DossierView::buildCanvasRegion() {
-  region_ = new QWidget(this);
+  region_ = new QWidget(body_);
   region_->setObjectName("canvasRegion");
   auto* stack = new QVBoxLayout(region_);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -261,8 +268,8 @@ void DossierView::buildCanvasRegion() {
   connect(canvas_, &CanvasView::personDoubleClicked, this, [this](const std::string& id) {
     if (!editor_) return;
     editor_->selectPerson(id);
+    editor_->openInspector();
     scheduleRefresh();
-    dialogs_.alert(this, text("canevas.fiche.bientot"));
   });
   connect(canvas_, &CanvasView::unionClicked, this, [this](const std::string& id) {
     if (editor_) editor_->selectUnion(id);
@@ -375,7 +382,7 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   };
   actions.togglePin = [this] { editor_->togglePin(); };
   actions.toggleLayer = [this] { editor_->toggleSelectedLayer(); };
-  actions.openRecord = [this] { dialogs_.alert(this, text("canevas.fiche.bientot")); };
+  actions.openRecord = [this] { editor_->openInspector(); };
   actions.deletePerson = [this] { deletePerson(); };
   actions.shownFirstName = [this](const std::string& personId) {
     for (const doc::Node& node : canvas_->content().nodes)
@@ -383,8 +390,9 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
     return std::string();
   };
   halo_ = new Halo(*editor_, *canvas_, region_, std::move(actions));
+  installPanels();
   loading_->hide();
-  region_->show();
+  body_->show();
   savedRevision_ = editor_->revision();
   refresh();
   // A layout at opening that moved persons or changed the order is a change
@@ -509,6 +517,7 @@ void DossierView::refresh() {
       canvas_->centreOn(QPointF(node->position.x + 30, node->position.y + 30), canvas_->zoom(), 300);
   }
   placeOverlays();
+  placePanels();
   halo_->refresh();
   if (keyboardSelection_ && editor_->selectedPersonId()) {
     keyboardSelection_ = false;
@@ -566,6 +575,73 @@ void DossierView::placeOverlays() {
     banner_->move((region_->width() - banner_->width()) / 2, region_->height() - banner_->height() - 24);
     banner_->raise();
   }
+  if (auto overlay = overlays_.find(shown_.overlay); overlay != overlays_.end() && overlay->second->isVisible())
+    overlay->second->placeOver(region_->rect());
+}
+
+// ---------------------------------------------------------------------------
+// Side panels
+
+void DossierView::installOverlay(OverlayPanel kind, DossierPanel* panel) {
+  panel->hide();
+  overlays_[kind] = panel;
+}
+
+void DossierView::installColumn(ColumnPanel kind, DossierPanel* panel) {
+  panel->hide();
+  static_cast<QHBoxLayout*>(body_->layout())->addWidget(panel);
+  columns_[kind] = panel;
+}
+
+DossierPanel* DossierView::overlayPanel(OverlayPanel kind) const {
+  const auto found = overlays_.find(kind);
+  return found == overlays_.end() ? nullptr : found->second;
+}
+
+DossierPanel* DossierView::columnPanel(ColumnPanel kind) const {
+  const auto found = columns_.find(kind);
+  return found == columns_.end() ? nullptr : found->second;
+}
+
+void DossierView::placePanels() {
+  const ShownPanels next = editor_->shownPanels();
+  for (auto& [kind, panel] : overlays_) {
+    if (kind == next.overlay) continue;
+    if (panel->isVisible()) {
+      panel->commitPending();
+      panel->hide();
+    }
+  }
+  for (auto& [kind, panel] : columns_) {
+    if (kind == next.column) continue;
+    if (panel->isVisible()) {
+      panel->commitPending();
+      panel->hide();
+    }
+  }
+  shown_ = next;
+  if (DossierPanel* column = columnPanel(next.column)) {
+    column->refresh();
+    column->show();
+  }
+  if (DossierPanel* overlay = overlayPanel(next.overlay)) {
+    overlay->refresh();
+    overlay->reveal(region_->rect());
+  }
+}
+
+void DossierView::pressedOutside(QWidget* target) {
+  for (QWidget* w = target; w; w = w->parentWidget()) {
+    // Panels, the canvas with what floats over it, dialogs and menus keep the press.
+    if (w == region_ || qobject_cast<SidePanel*>(w) || qobject_cast<QMenu*>(w) || (w->isWindow() && w != window()))
+      return;
+  }
+  const bool selectedLine = editor_->selectedEdgeId().has_value();
+  if (!editor_->inspectorOpen() && !selectedLine && !editor_->selectedHousehold()) return;
+  editor_->closeInspector();
+  editor_->closeHousehold();
+  if (selectedLine) editor_->clearSelection();
+  scheduleRefresh();
 }
 
 // ---------------------------------------------------------------------------
@@ -684,6 +760,16 @@ void DossierView::linkHalfSiblings() {
 
 bool DossierView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == region_ && event->type() == QEvent::Resize) placeOverlays();
+  if (event->type() == QEvent::MouseButtonPress && editor_ && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Once per press: only its delivery to the widget under the pointer
+    // counts, not the copies passed on to the parents.
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (widget && widget->window() == window() && isAncestorOf(widget) && !ModalDialog::shown() &&
+        !QApplication::activeModalWidget() &&
+        window()->childAt(window()->mapFromGlobal(press->globalPosition().toPoint())) == widget)
+      pressedOutside(widget);
+  }
   if (event->type() == QEvent::KeyPress && editor_ && isVisible()) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Only keys meant for this window, and only once (the event travels up
@@ -718,6 +804,23 @@ bool DossierView::handleKey(QKeyEvent* event) {
       return true;
     }
     if (halo_->closeMenus()) return true;
+    if (shown_.overlay == OverlayPanel::Person) {
+      overlayPanel(OverlayPanel::Person)->commitPending();
+      editor_->closeInspector();
+      return true;
+    }
+    if (shown_.overlay == OverlayPanel::Household) {
+      editor_->closeHousehold();
+      return true;
+    }
+    if (shown_.column == ColumnPanel::Layers) {
+      editor_->setLayersOpen(false);
+      return true;
+    }
+    if (shown_.column == ColumnPanel::Analysis) {
+      editor_->setAnalysisOpen(false);
+      return true;
+    }
     if (editor_->selectedPersonId() && !inField) {
       const std::string id = *editor_->selectedPersonId();
       editor_->clearSelection();

@@ -14,12 +14,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/editor/dossier_editor.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QLabel;
 class QTimer;
@@ -33,6 +34,7 @@ class Session;
 namespace geno::app::editor {
 
 class CanvasView;
+class DossierPanel;
 class Halo;
 class SaveQueue;
 
@@ -73,6 +75,19 @@ class DossierView : public QWidget {
   // once written, the dossier remembers the date.
   void exportBackup();
 
+  // The questions and alerts of the view (tests replace them).
+  bool confirm(const QString& question) { return dialogs_.confirm(this, question); }
+  void alert(const QString& message) { dialogs_.alert(this, message); }
+  // Shows a refusal, if any, and redraws.
+  void showResult(const EditResult& result);
+
+  // ---- side panels
+  // The panel of that kind, once the dossier is loaded and if one is made.
+  DossierPanel* overlayPanel(OverlayPanel kind) const;
+  DossierPanel* columnPanel(ColumnPanel kind) const;
+  // The canvas area: where overlays stand (the canvas narrows for columns).
+  QWidget* canvasArea() const { return region_; }
+
  Q_SIGNALS:
   // The dossier has been read and drawn.
   void ready();
@@ -97,11 +112,19 @@ class DossierView : public QWidget {
   void save();
   void writeBackup();
   void placeOverlays();
+  // Made in their own file, one line per panel module.
+  void installPanels();
+  void installOverlay(OverlayPanel kind, DossierPanel* panel);
+  void installColumn(ColumnPanel kind, DossierPanel* panel);
+  // Shows the panels the editor names, hides the others.
+  void placePanels();
+  // A press outside the panels and the canvas closes the inspector, the
+  // line selection and the household panel.
+  void pressedOutside(QWidget* target);
   void retranslate();
   void quickAdd(std::string_view kind, const doc::RelativeFields& fields);
   void deletePerson();
   void deleteEdge();
-  void showResult(const EditResult& result);
   void personClicked(const std::string& id);
   bool handleKey(QKeyEvent* event);
   doc::DossierRecord recordToSave() const;
@@ -121,6 +144,7 @@ class DossierView : public QWidget {
   QPushButton* badgeAction_ = nullptr;
   QToolButton* actionsButton_ = nullptr;
   QLabel* loading_ = nullptr;
+  QWidget* body_ = nullptr;  // the canvas area and the column beside it
   QWidget* region_ = nullptr;
   CanvasView* canvas_ = nullptr;
   Halo* halo_ = nullptr;
@@ -131,6 +155,9 @@ class DossierView : public QWidget {
   QLabel* bannerText_ = nullptr;
   QPushButton* bannerCancel_ = nullptr;
   QTimer* backupTimer_ = nullptr;
+  std::map<OverlayPanel, DossierPanel*> overlays_;
+  std::map<ColumnPanel, DossierPanel*> columns_;
+  ShownPanels shown_;
 
   bool refreshPending_ = false;
   bool saveFailed_ = false;

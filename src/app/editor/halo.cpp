@@ -10,8 +10,8 @@
 #include <array>
 
 #include "app/editor/canvas_view.h"
-#include "app/editor/floating_bar.h"
-#include "app/shell/icons.h"
+#include "app/kit/floating_bar.h"
+#include "app/kit/icons.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
 #include "core/document/model.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/editor/dossier_editor.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QMenu;
 class QToolButton;

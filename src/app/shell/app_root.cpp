@@ -12,7 +12,7 @@
 #include "app/shell/session.h"
 #include "app/shell/terms.h"
 #include "app/shell/terms_screen.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "app/shell/vault_setup_screen.h"
 #include "core/version.h"
 #include "platform/host/atomic_file.h"

@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "app/shell/journal_handlers.h"
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 #include "core/i18n/messages.h"
 #include "core/version.h"
 #include "platform/journal/error_journal.h"

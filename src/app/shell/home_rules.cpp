@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 namespace geno::app {
 

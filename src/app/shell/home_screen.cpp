@@ -15,9 +15,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/shell/dialogs.h"
+#include "app/kit/dialogs.h"
 #include "app/shell/home_rules.h"
-#include "app/shell/icons.h"
+#include "app/kit/icons.h"
 #include "app/shell/recovery_check.h"
 #include "app/shell/responsive_file_vault.h"
 #include "app/shell/settings_panel.h"

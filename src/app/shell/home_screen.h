@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/shell/session.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "platform/store/dossier_store.h"
 
 class QLabel;

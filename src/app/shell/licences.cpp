@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/shell/dialogs.h"
-#include "app/shell/texts.h"
+#include "app/kit/dialogs.h"
+#include "app/kit/texts.h"
 
 namespace geno::app {
 namespace {

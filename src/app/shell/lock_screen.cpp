@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/shell/icons.h"
+#include "app/kit/icons.h"
 #include "app/shell/session.h"
 #include "app/shell/strength_meter.h"
 

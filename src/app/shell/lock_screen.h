@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QLabel;
 class QLineEdit;

@@ -16,9 +16,9 @@
 
 #include <cmath>
 
-#include "app/shell/dialogs.h"
-#include "app/shell/icons.h"
-#include "app/shell/texts.h"
+#include "app/kit/dialogs.h"
+#include "app/kit/icons.h"
+#include "app/kit/texts.h"
 #include "core/i18n/messages.h"
 #include "platform/journal/error_journal.h"
 

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/shell/background.h"
+#include "app/kit/background.h"
 #include "platform/vault/vault.h"
 
 namespace geno::app {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/background.h"
+#include "app/kit/background.h"
 #include "core/base/iso_time.h"
 #include "platform/host/backup_folder.h"
 #include "platform/store/dossier_store.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/shell/session.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QComboBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 
 namespace geno::app {
 

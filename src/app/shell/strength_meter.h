@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "platform/vault/password_strength.h"
 
 class QLabel;

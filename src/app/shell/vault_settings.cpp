@@ -12,7 +12,7 @@
 #include <array>
 
 #include "app/shell/auto_lock.h"
-#include "app/shell/icons.h"
+#include "app/kit/icons.h"
 #include "app/shell/recovery_sheet.h"
 #include "app/shell/session.h"
 #include "app/shell/strength_meter.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QCheckBox;
 class QComboBox;

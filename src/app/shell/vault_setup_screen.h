@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 class QCheckBox;
 class QLabel;

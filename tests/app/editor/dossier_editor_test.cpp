@@ -249,5 +249,46 @@ TEST(DossierEditor, HalfSiblingsWithoutAnyDrawNothing) {
   EXPECT_TRUE(f.editor.planHalfSiblings().newEdges.empty());
 }
 
+TEST(DossierEditor, OnePlaceDecidesWhichSidePanelsShow) {
+  doc::Node anne = person("patient", "Anne", "Martin", "femme");
+  doc::metadataFor(anne).household = "Foyer ";
+  Fixture f({anne, person("p2", "Paul", "Roy", "homme")});
+  const auto shown = [&] { return f.editor.shownPanels(); };
+
+  f.editor.selectPerson("patient");
+  f.editor.openInspector();
+  EXPECT_EQ(shown().overlay, OverlayPanel::Person);
+  // Opening the analysis panel closes the inspector; the layers panel then
+  // replaces the analysis panel.
+  f.editor.setAnalysisOpen(true);
+  EXPECT_EQ(shown().overlay, OverlayPanel::None);
+  EXPECT_EQ(shown().column, ColumnPanel::Analysis);
+  f.editor.setLayersOpen(true);
+  EXPECT_EQ(shown().column, ColumnPanel::Layers);
+  // And the inspector closes both columns.
+  f.editor.openInspector();
+  EXPECT_EQ(shown().overlay, OverlayPanel::Person);
+  EXPECT_EQ(shown().column, ColumnPanel::None);
+  // Another person keeps the inspector open on that person.
+  f.editor.selectPerson("p2");
+  EXPECT_EQ(shown().overlay, OverlayPanel::Person);
+
+  ASSERT_TRUE(f.editor.linkAsCouple("patient").changed);
+  const doc::Edge& line = *std::find_if(f.editor.document().edges.begin(), f.editor.document().edges.end(),
+                                        [](const doc::Edge& e) { return doc::isCoupleEdge(e); });
+  f.editor.selectEdge(line.id);
+  EXPECT_EQ(shown().overlay, OverlayPanel::Link);
+  EXPECT_FALSE(f.editor.inspectorOpen());
+
+  f.editor.selectHousehold("Foyer");
+  EXPECT_EQ(shown().overlay, OverlayPanel::Household);
+  EXPECT_FALSE(f.editor.selectedEdgeId());
+  f.editor.clearSelection();
+  EXPECT_EQ(shown().overlay, OverlayPanel::None);
+  // A household without members shows no panel.
+  f.editor.selectHousehold("Ailleurs");
+  EXPECT_EQ(shown().overlay, OverlayPanel::None);
+}
+
 }  // namespace
 }  // namespace geno::app::editor

@@ -11,7 +11,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/editor/halo.h"
 #include "app/shell/shell_support.h"
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 #include "core/document/example_family.h"
 #include "core/document/graph.h"
 #include "core/document/model_json.h"

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "app/shell/application.h"
-#include "app/shell/dialogs.h"
+#include "app/kit/dialogs.h"
 #include "app/shell/home_screen.h"
 #include "app/shell/lock_screen.h"
 #include "app/shell/recovery_sheet.h"

@@ -1,7 +1,7 @@
 // The shared confirmation dialog: every way of answering it, and one
 // question at a time.
 
-#include "app/shell/dialogs.h"
+#include "app/kit/dialogs.h"
 
 #include <QLabel>
 #include <QPointer>

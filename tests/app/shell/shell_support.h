@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "app/shell/app_root.h"
-#include "app/shell/dialogs.h"
+#include "app/kit/dialogs.h"
 #include "app/shell/session.h"
 #include "platform/store/local_store.h"
 #include "support/temp_folder.h"

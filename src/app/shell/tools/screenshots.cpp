@@ -24,7 +24,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/shell/app_root.h"
 #include "app/shell/application.h"
-#include "app/shell/dialogs.h"
+#include "app/kit/dialogs.h"
 #include "app/shell/home_screen.h"
 #include "app/shell/lock_screen.h"
 #include "app/shell/main_window.h"
@@ -32,7 +32,7 @@
 #include "app/shell/session.h"
 #include "app/shell/settings_panel.h"
 #include "app/shell/terms.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "app/shell/vault_settings.h"
 #include "platform/journal/error_journal.h"
 

@@ -1,4 +1,4 @@
-#include "app/shell/dialogs.h"
+#include "app/kit/dialogs.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <vector>
 
-#include "app/shell/texts.h"
-#include "app/shell/theme.h"
+#include "app/kit/texts.h"
+#include "app/kit/theme.h"
 
 namespace geno::app {
 

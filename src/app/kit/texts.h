@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 #include "core/i18n/messages.h"
 
 class QLabel;

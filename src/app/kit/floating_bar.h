@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace geno::app::editor {
+namespace geno::app {
 
 // An empty bar, hidden, child of `host`, with a box layout in the given
 // direction; `name` is its object name (the style sheet refers to it).
@@ -16,4 +16,4 @@ QWidget* floatingBar(QWidget* host, const char* name, Qt::Orientation orientatio
 // A thin line between groups of buttons of a horizontal bar.
 QWidget* barSeparator(QWidget* bar);
 
-}  // namespace geno::app::editor
+}  // namespace geno::app

@@ -1,4 +1,4 @@
-#include "app/shell/icons.h"
+#include "app/kit/icons.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 
 #include <QApplication>
 #include <QFont>
@@ -91,6 +91,16 @@ QComboBox QAbstractItemView { background: %5; border: 1px solid %3; selection-ba
 QLineEdit:disabled { background: #f1f5f9; color: #94a3b8; }
 QLineEdit[invalid="true"] { border: 1px solid %9; background: %10; }
 QCheckBox { spacing: 8px; }
+QFrame#sidePanel { background: %5; border: none; border-left: 1px solid %3; }
+QWidget#sidePanelHeader { background: %5; border-bottom: 1px solid %3; }
+QWidget#sidePanelHeader QLabel { font-size: 15px; font-weight: 600; }
+QToolButton#sidePanelClose { background: transparent; border: 1px solid transparent; padding: 2px 8px; font-size: 18px; color: %2; }
+QToolButton#sidePanelClose:hover { background: %6; border-color: %3; color: %1; }
+QToolButton#sectionHeading { background: transparent; border: none; border-radius: 6px; padding: 6px 2px;
+  font-weight: 600; text-align: left; }
+QToolButton#sectionHeading:hover { background: %6; }
+QToolButton#sectionHeading:focus { border: 1px solid %7; }
+QWidget#collapsibleSection { border-top: 1px solid %3; }
 QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
 )")
       .arg(QLatin1String(kInk), QLatin1String(kInkSoft), QLatin1String(kBorder), QLatin1String(kPage),

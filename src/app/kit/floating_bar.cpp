@@ -1,12 +1,12 @@
-#include "app/editor/floating_bar.h"
+#include "app/kit/floating_bar.h"
 
 #include <QBoxLayout>
 #include <QString>
 #include <QWidget>
 
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 
-namespace geno::app::editor {
+namespace geno::app {
 
 QWidget* floatingBar(QWidget* host, const char* name, Qt::Orientation orientation) {
   auto* bar = new QWidget(host);
@@ -35,4 +35,4 @@ QWidget* barSeparator(QWidget* bar) {
   return line;
 }
 
-}  // namespace geno::app::editor
+}  // namespace geno::app

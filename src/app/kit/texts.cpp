@@ -1,4 +1,4 @@
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

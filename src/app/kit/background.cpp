@@ -1,4 +1,4 @@
-#include "app/shell/background.h"
+#include "app/kit/background.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
