@@ -1,6 +1,8 @@
-// Automatic layout: the example family and generated families of 200, 500 and
-// 2,000 nodes; the crossing count, fast against all pairs, on the lines of a
-// laid-out 2,000-node family.
+// Automatic layout: the example family, generated families of 200, 500 and
+// 2,000 nodes and intermarried families of 600 and 2,000 nodes, each with the
+// crossing-reduction stage and room for couple labels (second argument 1)
+// and with the written search alone (0), the score's fil and conj as counters; the crossing count, fast
+// against all pairs, on the lines of a laid-out 2,000-node family.
 
 #include <benchmark/benchmark.h>
 
@@ -18,27 +20,41 @@ using namespace geno;
 
 testdata::Family generated(int nodes) { return testdata::syntheticFamily(testdata::measuredFamilyOptions(nodes)); }
 
+// Lays the family out at every iteration; the second argument turns the
+// crossing-reduction stage and the room for couple labels on (1) or off (0).
+void layOut(benchmark::State& state, const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
+  const bool added = state.range(1) != 0;
+  const layout::LayoutOptions options{.reduceCrossings = added, .roomForCoupleLabels = added};
+  layout::LayoutResult result;
+  for (auto _ : state) {
+    result = layout::layoutGenogram(nodes, edges, std::nullopt, options);
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["nodes"] = static_cast<double>(nodes.size());
+  state.counters["edges"] = static_cast<double>(edges.size());
+  state.counters["fil"] = static_cast<double>(result.score.fil);
+  state.counters["conj"] = static_cast<double>(result.score.conj);
+}
+
 void BM_LayoutExampleFamily(benchmark::State& state) {
   auto example = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{});
   if (!example) throw std::runtime_error("example family refused");
-  const doc::ExampleFamily& family = example.value();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(layout::layoutGenogram(family.nodes, family.edges, std::nullopt));
-  }
-  state.counters["nodes"] = static_cast<double>(family.nodes.size());
-  state.counters["edges"] = static_cast<double>(family.edges.size());
+  layOut(state, example.value().nodes, example.value().edges);
 }
-BENCHMARK(BM_LayoutExampleFamily)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutExampleFamily)->Args({0, 1})->Args({0, 0})->Unit(benchmark::kMillisecond);
 
 void BM_LayoutGenerated(benchmark::State& state) {
   const testdata::Family family = generated(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(layout::layoutGenogram(family.nodes, family.edges, std::nullopt));
-  }
-  state.counters["nodes"] = static_cast<double>(family.nodes.size());
-  state.counters["edges"] = static_cast<double>(family.edges.size());
+  layOut(state, family.nodes, family.edges);
 }
-BENCHMARK(BM_LayoutGenerated)->Arg(200)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutGenerated)->ArgsProduct({{200, 500, 2000}, {1, 0}})->Unit(benchmark::kMillisecond);
+
+void BM_LayoutIntermarried(benchmark::State& state) {
+  const testdata::Family family =
+      testdata::syntheticFamily(testdata::intermarriedFamilyOptions(static_cast<int>(state.range(0))));
+  layOut(state, family.nodes, family.edges);
+}
+BENCHMARK(BM_LayoutIntermarried)->ArgsProduct({{600, 2000}, {1, 0}})->Unit(benchmark::kMillisecond);
 
 // The lines of the laid-out 2,000-node family, as the score counts them.
 std::vector<layout::CountedLine> laidOutLines() {

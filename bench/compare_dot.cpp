@@ -1,5 +1,7 @@
-// genogramme-dot-compare: our automatic layout against Graphviz dot on the
-// generated families of 200, 500 and 2,000 nodes.
+// genogramme-dot-compare: our automatic layout against Graphviz dot on
+// generated families: those the layout benchmarks measure (200, 500 and
+// 2,000 nodes) and intermarried ones, several founder couples whose lines
+// marry into each other over five generations (600 and 2,000 nodes).
 //
 // Both layouts are judged the same way: persons and union points are points
 // (the centre of each node), every couple edge is a straight segment from the
@@ -10,11 +12,13 @@
 // only, as the layout search counts them). A couple is "apart" when its two
 // partners are not in one row, or when another person stands between them in
 // their row. Times are wall-clock: our layout in this process, dot as a
-// separate program reading the graph from a file. For reference, the last
-// column gives the crossings of our lines as we draw them (elbow routes,
-// sibling and twin lines included), the count our layout search minimises.
+// separate program reading the graph from a file. For our layout only: the
+// score's fil and conj (crossings of our lines as we draw them: elbow routes,
+// sibling and twin lines included) and the texts standing over a symbol or
+// another text in our drawing; "written" is the written search alone (the
+// crossing-reduction stage and the room for couple labels off), for comparison.
 //
-//   genogramme-dot-compare [NODES...]
+//   genogramme-dot-compare [FAMILY...]     FAMILY: 200 (measured) or i600 (intermarried)
 
 #include <unistd.h>
 
@@ -25,7 +29,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -33,7 +36,7 @@
 #include <vector>
 
 #include "core/document/graph.h"
-#include "core/layout/crossings.h"
+#include "core/layout/measures.h"
 #include "core/layout/search.h"
 #include "testdata/synthetic_family.h"
 
@@ -41,55 +44,7 @@ namespace {
 
 using namespace geno;
 using Clock = std::chrono::steady_clock;
-
-struct Centre {
-  double x = 0;
-  double y = 0;
-};
-
-struct Judgement {
-  layout::CrossingCount crossings;
-  int couplesApart = 0;
-};
-
-// The structural edges as straight segments between node centres.
-Judgement judge(const testdata::Family& family, const std::vector<Centre>& centres,
-                const std::unordered_map<std::string, std::size_t>& index) {
-  Judgement result;
-  std::vector<layout::CountedLine> lines;
-  std::map<std::size_t, std::vector<std::size_t>> partners;  // union → partners
-  for (const doc::Edge& edge : family.edges) {
-    const bool couple = doc::isCoupleEdge(edge);
-    if (!couple && !doc::isFiliationEdge(edge)) continue;
-    const auto from = index.find(edge.source);
-    const auto to = index.find(edge.target);
-    if (from == index.end() || to == index.end()) continue;
-    const Centre a = centres[from->second];
-    const Centre b = centres[to->second];
-    layout::CountedLine line;
-    line.strokes.push_back({{a.x, a.y}, {b.x, b.y}});
-    line.couple = couple;
-    line.filiation = !couple;
-    line.unionNode = static_cast<int>(couple ? to->second : from->second);
-    lines.push_back(std::move(line));
-    if (couple) partners[to->second].push_back(from->second);
-  }
-  result.crossings = layout::countCrossings(lines);
-
-  for (const auto& [unionNode, people] : partners) {
-    if (people.size() != 2) continue;
-    const Centre a = centres[people[0]];
-    const Centre b = centres[people[1]];
-    bool apart = std::abs(a.y - b.y) > 1;
-    for (std::size_t i = 0; i < family.nodes.size() && !apart; ++i) {
-      if (i == people[0] || i == people[1] || !doc::isPerson(family.nodes[i])) continue;
-      const Centre c = centres[i];
-      apart = std::abs(c.y - a.y) <= 1 && c.x > std::min(a.x, b.x) && c.x < std::max(a.x, b.x);
-    }
-    if (apart) ++result.couplesApart;
-  }
-  return result;
-}
+using layout::Centre;
 
 std::optional<std::filesystem::path> findDot() {
   const char* path = std::getenv("PATH");
@@ -157,12 +112,29 @@ std::optional<std::vector<Centre>> runDot(const std::filesystem::path& dot, cons
   return centres;
 }
 
+struct Ours {
+  layout::LayoutResult result;
+  layout::LayoutMeasures measures;
+  double seconds = 0;
+};
+
+Ours layOut(const testdata::Family& family, bool reduceCrossings) {
+  Ours ours;
+  const auto start = Clock::now();
+  ours.result = layout::layoutGenogram(family.nodes, family.edges, std::nullopt, {.reduceCrossings = reduceCrossings, .roomForCoupleLabels = reduceCrossings});
+  ours.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ours.measures = layout::measureLayout(ours.result.places, family.edges);
+  return ours;
+}
+
+long long total(const layout::CrossingCount& c) { return c.fil + c.conj; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes;
-  for (int k = 1; k < argc; ++k) sizes.push_back(std::atoi(argv[k]));
-  if (sizes.empty()) sizes = {200, 500, 2000};
+  std::vector<std::string> names;
+  for (int k = 1; k < argc; ++k) names.emplace_back(argv[k]);
+  if (names.empty()) names = {"200", "500", "2000", "i600", "i2000"};
   const std::optional<std::filesystem::path> dot = findDot();
   if (!dot) {
     std::cerr << "dot (Graphviz) was not found on PATH: install it (Debian package graphviz) to compare.\n";
@@ -170,38 +142,41 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "Counted for both layouts: proper crossings of straight segments between node centres\n"
-      "(partner -> union point, union point -> child), with our exact crossing counter;\n"
-      "couples apart: partners not in one row, or another person between them. Wall-clock times.\n\n");
-  std::printf("%6s %6s | %21s | %21s | %17s | %s\n", "nodes", "edges", "crossings ours / dot", "time ours / dot (s)",
-              "couples apart", "ours as drawn");
-  for (const int size : sizes) {
-    const testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(size));
+      "straight: proper crossings of straight segments between node centres (partner -> union point,\n"
+      "union point -> child); apart: couples whose partners are not side by side; fil, conj: our score;\n"
+      "texts: our texts over a symbol or another text; written: the written search alone. Wall-clock times.\n\n");
+  std::printf("%-6s %5s %5s | %-22s | %-17s | %-15s | %-5s | %-25s\n", "family", "nodes", "edges",
+              "straight ours/wr./dot", "fil+conj ours/wr.", "apart ours/dot", "texts", "time ours/written/dot (s)");
+  for (const std::string& name : names) {
+    const bool intermarried = !name.empty() && name[0] == 'i';
+    const int size = std::atoi(name.c_str() + (intermarried ? 1 : 0));
+    const testdata::Family family = testdata::syntheticFamily(
+        intermarried ? testdata::intermarriedFamilyOptions(size) : testdata::measuredFamilyOptions(size));
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < family.nodes.size(); ++i) index.emplace(family.nodes[i].id, i);
 
-    const auto start = Clock::now();
-    const layout::LayoutResult ours = layout::layoutGenogram(family.nodes, family.edges, std::nullopt);
-    const double ourSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::vector<Centre> ourCentres;
-    for (const doc::Node& node : ours.places) {
-      const double half = doc::isUnion(node) ? 12 : 30;
-      ourCentres.push_back({node.position.x + half, node.position.y + half});
-    }
-    const Judgement mine = judge(family, ourCentres, index);
-
+    const Ours ours = layOut(family, true);
+    const Ours written = layOut(family, false);
     double dotSeconds = 0;
     const std::optional<std::vector<Centre>> dotCentres =
         runDot(*dot, dotGraph(family, index), family.nodes.size(), dotSeconds);
     if (!dotCentres) {
-      std::cerr << "dot failed on the " << size << "-node family\n";
+      std::cerr << "dot failed on the " << name << " family\n";
       return 1;
     }
-    const Judgement theirs = judge(family, *dotCentres, index);
-    std::printf("%6zu %6zu | %10lld / %-8lld | %9.3f / %-9.3f | %7d / %-7d | %lld\n", family.nodes.size(),
-                family.edges.size(), mine.crossings.fil + mine.crossings.conj,
-                theirs.crossings.fil + theirs.crossings.conj, ourSeconds, dotSeconds, mine.couplesApart,
-                theirs.couplesApart, ours.score.fil + ours.score.conj);
+    const layout::CrossingCount theirs = layout::straightCrossings(family.nodes, family.edges, *dotCentres);
+    const int theirApart = layout::couplesApart(family.nodes, family.edges, *dotCentres);
+    const std::string straight = std::to_string(total(ours.measures.straight)) + " / " +
+                                 std::to_string(total(written.measures.straight)) + " / " +
+                                 std::to_string(total(theirs));
+    const std::string fil = std::to_string(ours.result.score.fil) + "+" + std::to_string(ours.result.score.conj) +
+                            " / " + std::to_string(written.result.score.fil) + "+" +
+                            std::to_string(written.result.score.conj);
+    const std::string apart = std::to_string(ours.measures.couplesApart) + " / " + std::to_string(theirApart);
+    char times[64];
+    std::snprintf(times, sizeof times, "%.3f / %.3f / %.3f", ours.seconds, written.seconds, dotSeconds);
+    std::printf("%-6s %5zu %5zu | %-22s | %-17s | %-15s | %-5d | %-25s\n", name.c_str(), family.nodes.size(),
+                family.edges.size(), straight.c_str(), fil.c_str(), apart.c_str(), ours.measures.textOverlaps, times);
   }
   return 0;
 }

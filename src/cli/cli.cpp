@@ -21,7 +21,7 @@ constexpr Command kCommands[] = {
     {"export", "export FILE", runExport},
     {"events", "events FILE", runEvents},
     {"kinship", "kinship FILE A B", runKinship},
-    {"layout", "layout FILE", runLayout},
+    {"layout", "layout FILE [--measures] [--written-search]", runLayout},
     {"analyse", "analyse FILE", runAnalyse},
     {"layers", "layers FILE", runLayers},
     {"open", "open FILE [--password-stdin]", runOpen},

@@ -1,8 +1,10 @@
+#include <chrono>
 #include <cmath>
 #include <ostream>
 
 #include "cli/cli.h"
 #include "cli/document_input.h"
+#include "core/layout/measures.h"
 #include "core/layout/search.h"
 
 namespace geno::cli {
@@ -19,16 +21,39 @@ doc::Json number(double value) {
 
 }  // namespace
 
-// layout FILE: the automatic layout of the genogram in FILE, with the order
-// it remembers and the score of the chosen placement.
+// layout FILE [--measures] [--written-search]: the automatic layout of the
+// genogram in FILE, with the order it remembers and the score of the chosen
+// placement. --measures adds what can be compared with another program's
+// layout (crossings of straight segments, couples apart, texts over a symbol
+// or another text, the time taken); --written-search leaves out the
+// crossing-reduction stage and the room made for couple labels (the layout
+// as it was before both).
 int runLayout(std::span<const std::string> args, Io io) {
-  if (args.size() != 1) {
-    io.err << "usage: genogramme-cli layout FILE\n";
+  std::optional<std::string> file;
+  bool measures = false;
+  layout::LayoutOptions options;
+  for (const std::string& arg : args) {
+    if (arg == "--measures") {
+      measures = true;
+    } else if (arg == "--written-search") {
+      options = {.reduceCrossings = false, .roomForCoupleLabels = false};
+    } else if (!file && !arg.starts_with("--")) {
+      file = arg;
+    } else {
+      file.reset();
+      break;
+    }
+  }
+  if (!file || args.size() > 3) {
+    io.err << "usage: genogramme-cli layout FILE [--measures] [--written-search]\n";
     return kUsage;
   }
-  const std::optional<DocumentLists> lists = readDocumentLists(args[0], io);
+  const std::optional<DocumentLists> lists = readDocumentLists(*file, io);
   if (!lists) return kRefused;
-  const layout::LayoutResult result = layout::layoutGenogram(lists->nodes, lists->edges, lists->ordreDisposition);
+  const auto start = std::chrono::steady_clock::now();
+  const layout::LayoutResult result =
+      layout::layoutGenogram(lists->nodes, lists->edges, lists->ordreDisposition, options);
+  const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   doc::Json positions = doc::Json::object();
   for (const doc::Node& node : result.places) {
     if (positions.contains(node.id)) continue;
@@ -39,7 +64,15 @@ int runLayout(std::span<const std::string> args, Io io) {
   const layout::LayoutScore& s = result.score;
   const doc::Json score = {{"fil", s.fil},   {"conj", s.conj},         {"enj", s.enj}, {"fra", s.fra},
                            {"etr", number(s.etr)}, {"larg", number(s.larg)}, {"inv", s.inv}};
-  io.out << doc::Json({{"positions", positions}, {"ordre", ordre}, {"score", score}}).dump(2) << "\n";
+  doc::Json output = {{"positions", positions}, {"ordre", ordre}, {"score", score}};
+  if (measures) {
+    const layout::LayoutMeasures m = layout::measureLayout(result.places, lists->edges);
+    output["measures"] = {{"straightCrossings", m.straight.fil + m.straight.conj},
+                          {"couplesApart", m.couplesApart},
+                          {"textOverlaps", m.textOverlaps},
+                          {"milliseconds", std::round(milliseconds * 100) / 100}};
+  }
+  io.out << output.dump(2) << "\n";
   return kOk;
 }
 

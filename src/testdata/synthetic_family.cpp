@@ -31,6 +31,8 @@ struct Person {
   int generation = 0;
   int birthYear = 0;
   int parents = -1;  // index of the parents' couple, -1 for persons married in
+  int line = -1;     // the founder couple this person descends from
+  bool married = false;
   std::string gender;
 };
 
@@ -48,6 +50,8 @@ class Builder {
     for (int f = 0; f < o_.founders && room(3); ++f) {
       const int a = addPerson(0, 1900 + random_.below(10), -1);
       const int b = addPerson(0, 1900 + random_.below(10), -1);
+      persons_[a].line = f;
+      persons_[b].line = f;
       addCouple(a, b);
     }
     for (int g = 0; g + 1 < o_.generations; ++g) {
@@ -89,6 +93,8 @@ class Builder {
     c.unionId = "u" + std::to_string(couples_.size() + 1);
     c.a = a;
     c.b = b;
+    persons_[a].married = true;
+    persons_[b].married = true;
     family_.nodes.push_back(doc::makeUnionNode(c.unionId));
     family_.edges.push_back(doc::makeCoupleEdge(edgeId(), persons_[a].id, doc::handle::kRight, c.unionId,
                                                 doc::handle::kUnionLeft));
@@ -111,6 +117,7 @@ class Builder {
       const bool twin = previous >= 0 && random_.percent(o_.twinPercent);
       const int year = twin ? persons_[previous].birthYear : base + 2 * k;
       const int child = addPerson(generation, year, couple);
+      persons_[child].line = persons_[couples_[couple].a].line;
       doc::Edge filiation = doc::makeFiliationEdge(edgeId(), couples_[couple].unionId, doc::handle::kUnionChildren,
                                                    persons_[child].id);
       if (random_.percent(o_.adoptionPercent)) filiation.data.filiationKind = std::string(doc::filiation::kAdoption);
@@ -129,14 +136,35 @@ class Builder {
     const std::size_t count = persons_.size();
     for (std::size_t i = 0; i < count; ++i) {
       if (persons_[i].generation != generation || persons_[i].parents < 0) continue;
-      if (!random_.percent(70) || !room(2) || !edgeRoom(2)) continue;
-      const int spouse = addPerson(generation, persons_[i].birthYear + random_.below(5) - 2, -1);
+      if (persons_[i].married || !random_.percent(70) || !room(2) || !edgeRoom(2)) continue;
+      // No draw without intermarriage, so that the other families stay as they were.
+      const bool intermarry = o_.intermarriagePercent > 0 && random_.percent(o_.intermarriagePercent);
+      const int fromLine = intermarry ? spouseFromAnotherLine(static_cast<int>(i)) : -1;
+      const int spouse =
+          fromLine >= 0 ? fromLine : addPerson(generation, persons_[i].birthYear + random_.below(5) - 2, -1);
       addCouple(static_cast<int>(i), spouse);
       if (random_.percent(o_.remarriagePercent) && room(2) && edgeRoom(2)) {
         const int second = addPerson(generation, persons_[i].birthYear + random_.below(5), -1);
         addCouple(static_cast<int>(i), second);
       }
     }
+  }
+
+  // An unmarried person of the same generation born in another founder's
+  // line, searched from a random start; -1 when there is none.
+  int spouseFromAnotherLine(int person) {
+    const int count = static_cast<int>(persons_.size());
+    const int start = random_.below(count);
+    for (int k = 0; k < count; ++k) {
+      const int j = (start + k) % count;
+      const Person& other = persons_[j];
+      if (j == person || other.married || other.parents < 0 || other.line == persons_[person].line ||
+          other.generation != persons_[person].generation) {
+        continue;
+      }
+      return j;
+    }
+    return -1;
   }
 
   // Cousins: children of two siblings' couples.
@@ -215,6 +243,19 @@ FamilyOptions measuredFamilyOptions(int nodes) {
   options.cousinMarriages = 2;
   options.pinned = 2;
   options.seed = 2026;
+  return options;
+}
+
+FamilyOptions intermarriedFamilyOptions(int nodes) {
+  FamilyOptions options;
+  options.nodes = nodes;
+  options.founders = std::max(3, nodes / 40);
+  options.generations = 5;
+  options.intermarriagePercent = 30;
+  options.remarriagePercent = 15;
+  options.twinPercent = 6;
+  options.cousinMarriages = 1;
+  options.seed = 2027;
   return options;
 }
 

@@ -22,6 +22,7 @@ struct FamilyOptions {
   int twinPercent = 6;
   int adoptionPercent = 5;
   int cousinMarriages = 1;
+  int intermarriagePercent = 0;  // of marriages taking a spouse born in another founder's line
   int pinned = 0;             // persons pinned at a position of their own
   std::uint64_t seed = 1;
 };
@@ -38,5 +39,11 @@ Family syntheticFamily(const FamilyOptions& options);
 // that 2,000 nodes reach 6,000 edges), two cousin marriages and two pinned
 // persons.
 FamilyOptions measuredFamilyOptions(int nodes);
+
+// Intermarried families: several founder couples whose descendants marry
+// into each other's lines over five generations (a spouse is taken from
+// another line in about half the marriages), with a cousin marriage,
+// remarriages and twins, and no pinned person.
+FamilyOptions intermarriedFamilyOptions(int nodes);
 
 }  // namespace geno::testdata

@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/document/graph.h"
+#include "core/notation/line_style.h"
+
 namespace geno::layout {
 
 namespace {
@@ -23,6 +26,10 @@ constexpr int kPinnedPasses = 3;
 constexpr int kCompactionPasses = 2;
 constexpr int kUnionLevelBumps = 8;
 constexpr double kStrayStep = 130;
+constexpr double kLabelSize = 11;
+constexpr double kLabelBoldWidening = 1.1;  // couple labels are semi-bold
+constexpr double kLabelMargin = 6;          // on each side, clear of the symbols
+constexpr double kLabelWidest = 320;        // a longer label wraps
 
 bool has(double x) { return !std::isnan(x); }
 
@@ -61,7 +68,16 @@ class Placer {
  private:
   double spacing(int a, int b) const {
     if (!s_.related(a, b)) return kUnrelatedSpacing;
+    if (!s_.partnerSpacing.empty()) {
+      if (s_.isUnion[a] && isPartner(b, a)) return s_.partnerSpacing[a];
+      if (s_.isUnion[b] && isPartner(a, b)) return s_.partnerSpacing[b];
+    }
     return s_.isUnion[a] || s_.isUnion[b] ? kUnionSpacing : kPersonSpacing;
+  }
+
+  bool isPartner(int person, int u) const {
+    const auto& partners = s_.parentsByUnion[u];
+    return std::find(partners.begin(), partners.end(), person) != partners.end();
   }
 
   double ownX(std::size_t i) const { return std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0; }
@@ -625,6 +641,29 @@ class Placer {
 };
 
 }  // namespace
+
+void makeRoomForCoupleLabels(Structure& structure, const std::vector<doc::Node>& nodes,
+                             const std::vector<doc::Edge>& edges) {
+  std::unordered_map<std::string_view, int> index;
+  for (std::size_t i = 0; i < nodes.size(); ++i) index.try_emplace(nodes[i].id, static_cast<int>(i));
+  bool any = false;
+  std::vector<double> spacing(nodes.size(), kUnionSpacing);
+  for (const doc::Edge& edge : edges) {
+    // The label is drawn once per union, from the partner entering on its right.
+    if (!doc::isCoupleEdge(edge) || edge.targetHandle != doc::handle::kUnionRight) continue;
+    const auto u = index.find(edge.target);
+    if (u == index.end() || !structure.isUnion[u->second] || structure.parentsByUnion[u->second].size() != 2) continue;
+    const std::string label = notation::lineLabelText(edge.data);
+    if (label.empty()) continue;
+    const double width = notation::renderedTextWidth(label, kLabelSize) * kLabelBoldWidening;
+    const double between = 2 * kUnionSpacing - 2 * kHalfPerson;  // the gap between the partners' symbols
+    if (width + 2 * kLabelMargin <= between) continue;
+    const double needed = std::min(width, kLabelWidest) + 2 * kLabelMargin + 2 * kHalfPerson;
+    spacing[u->second] = std::max(spacing[u->second], needed / 2);
+    any = true;
+  }
+  if (any) structure.partnerSpacing = std::move(spacing);
+}
 
 std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
                                       const RowOrder& order) {

@@ -24,6 +24,13 @@ inline constexpr double kUnrelatedSpacing = 240;
 inline constexpr double kUnionRowOffset = 34;
 inline constexpr double kUnionLevelStep = 16;
 
+// Couples whose label would not fit on one line between the partners at the
+// usual spacing get the room it needs (Structure::partnerSpacing): the label's
+// width as the images paint it, a margin on each side and a symbol's width
+// between the partners' centres, up to a width past which the label wraps.
+void makeRoomForCoupleLabels(Structure& structure, const std::vector<doc::Node>& nodes,
+                             const std::vector<doc::Edge>& edges);
+
 // Positions for every node, in node order. Pinned persons keep their own
 // position; a node the order does not hold gets x = 0.
 std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,

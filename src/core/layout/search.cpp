@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/layout/crossing_reduction.h"
 #include "core/layout/crossings.h"
 #include "core/layout/generations.h"
 #include "core/layout/kinship.h"
@@ -653,6 +654,18 @@ class Search {
 
 std::string generationKey(int g) { return std::to_string(g); }
 
+// The written search: a local search from the initial order, and from the
+// order with its partners flipped, each refined; the better wins.
+Candidate writtenSearch(Search& search, const Structure& structure) {
+  Candidate written = search.refine(search.localSearch(search.evaluate(structure.order)));
+  RowOrder flipped = search.partnerFlip(structure.order);
+  if (flipped != structure.order) {
+    Candidate other = search.refine(search.localSearch(search.evaluate(std::move(flipped))));
+    if (other.value < written.value) written = std::move(other);
+  }
+  return written;
+}
+
 }  // namespace
 
 double LayoutScore::value() const {
@@ -696,28 +709,49 @@ doc::OrdreDisposition serialiseOrder(const RowOrder& order, const std::vector<do
 }
 
 LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
-                            const std::optional<doc::OrdreDisposition>& remembered) {
+                            const std::optional<doc::OrdreDisposition>& remembered, const LayoutOptions& options) {
   LayoutResult result;
   result.places = nodes;
   if (nodes.empty()) return result;
   const int patient = findPatient(nodes);
   const Generations generations = computeGenerations(
       nodes, edges, patient >= 0 ? std::optional<std::string_view>(nodes[patient].id) : std::nullopt);
-  const Structure structure = computeStructure(nodes, edges, generations, patient);
+  const Structure plain = computeStructure(nodes, edges, generations, patient);
+  Structure roomy = plain;
+  if (options.roomForCoupleLabels) makeRoomForCoupleLabels(roomy, nodes, edges);
+  const bool room = !roomy.partnerSpacing.empty();
+  const Structure& structure = room ? roomy : plain;
   Search search(nodes, edges, structure);
 
-  const Candidate initial = search.evaluate(structure.order);
-  Candidate best = search.refine(search.localSearch(initial));
-  RowOrder flipped = search.partnerFlip(structure.order);
-  if (flipped != structure.order) {
-    Candidate other = search.refine(search.localSearch(search.evaluate(std::move(flipped))));
-    if (other.value < best.value) best = std::move(other);
+  Candidate written = writtenSearch(search, structure);
+  Candidate best = written;
+  if (options.reduceCrossings) {
+    // Each sweep of the initial order and of the written search's result is
+    // placed and scored; the better is completed by the local search (both
+    // in a small genogram, where it costs little).
+    std::vector<Candidate> swept;
+    for (const RowOrder* from : {&structure.order, static_cast<const RowOrder*>(&written.order)}) {
+      for (RowOrder& order : reducedCrossingOrders(structure, *from)) swept.push_back(search.evaluate(std::move(order)));
+    }
+    std::stable_sort(swept.begin(), swept.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
+    const std::size_t completed = structure.persons > kLargeGenogram ? 1 : swept.size();
+    for (std::size_t i = 0; i < swept.size() && i < completed; ++i) {
+      Candidate other = search.refine(search.localSearch(std::move(swept[i])));
+      if (other.value < best.value) best = std::move(other);
+    }
   }
   if (remembered) {
     RowOrder kept = applyRememberedOrder(structure.order, nodes, *remembered);
     if (kept != structure.order) {
-      Candidate candidate = search.evaluate(std::move(kept));
-      if (candidate.value < best.value + kRememberedMargin) best = std::move(candidate);
+      Candidate candidate = search.evaluate(kept);
+      bool keep = candidate.value < written.value + kRememberedMargin;
+      // An order remembered before its couples had room for their labels is
+      // judged as it was then, so that the dossier opens as it was saved.
+      if (!keep && room) {
+        Search before(nodes, edges, plain);
+        keep = before.evaluate(kept).value < writtenSearch(before, plain).value + kRememberedMargin;
+      }
+      if (keep) best = std::move(candidate);
     }
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) result.places[i].position = best.positions[i];

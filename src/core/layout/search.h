@@ -39,8 +39,20 @@ struct LayoutResult {
   LayoutScore score;              // of the returned placement
 };
 
+struct LayoutOptions {
+  // Candidate orders built over the whole genogram (crossing_reduction.h),
+  // each completed by the local search and kept only when its score is
+  // strictly better. Off: the written search alone.
+  bool reduceCrossings = true;
+  // Couples whose label needs it stand further apart (placement.h).
+  bool roomForCoupleLabels = true;
+};
+
+// A remembered order stays unless the written search alone gains at least a
+// point over it, so that a dossier opens as it was saved; when it gives way,
+// the best order found by any means replaces it.
 LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
-                            const std::optional<doc::OrdreDisposition>& remembered);
+                            const std::optional<doc::OrdreDisposition>& remembered, const LayoutOptions& options = {});
 
 // The remembered order applied to an order: each row that has a remembered
 // list is sorted stably by each id's first place in it, unknown ids after.

@@ -47,6 +47,10 @@ struct Structure {
   std::vector<OriginBlock> originBlocks;
   RowOrder order;  // the initial order
   int persons = 0;  // number of person nodes
+  // Per union: the spacing between it and each of its partners in a row,
+  // wider than a union's usual spacing when the couple's label needs room
+  // (empty: the usual spacing everywhere).
+  std::vector<double> partnerSpacing;
 
   // Neighbours of a row are related when they were placed under one root or
   // share their filiation source.

@@ -1,0 +1,373 @@
+#include "core/layout/crossing_reduction.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <utility>
+
+namespace geno::layout {
+
+namespace {
+
+constexpr int kExchangePasses = 4;
+
+class Reducer {
+ public:
+  Reducer(const Structure& s, const RowOrder& start)
+      : s_(s), unitOf_(s.generation.size(), -1), pos_(s.generation.size(), 0) {
+    buildUnits(start);
+    buildRows(start);
+  }
+
+  RowOrder order() const {
+    RowOrder result;
+    for (const auto& [g, size] : rowSizes_) result[g].assign(size, -1);
+    for (const Row& row : rows_) {
+      std::vector<int>& target = result[row.generation];
+      std::size_t slot = 0;
+      for (int unit : row.units) {
+        for (int node : units_[unit]) target[row.slots[slot++]] = node;
+      }
+    }
+    return result;
+  }
+
+  // Each row from the top, its units by the barycentre of their parents'
+  // places; a unit without parents in the row above keeps its own place.
+  void sweepDown() {
+    for (Row& row : rows_) {
+      std::vector<std::pair<std::pair<double, int>, int>> keyed;  // ((barycentre, birth rank), unit)
+      for (int unit : row.units) {
+        double sum = 0;
+        int count = 0;
+        int rank = 0;
+        for (int m : units_[unit]) {
+          const int source = parentAbove(m, row);
+          if (source < 0) continue;
+          if (count == 0) rank = birthRank(source, m);
+          sum += pos_[source];
+          ++count;
+        }
+        keyed.push_back({{count > 0 ? sum / count : unitPlace(unit), rank}, unit});
+      }
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t i = 0; i < keyed.size(); ++i) row.units[i] = keyed[i].second;
+      place(row);
+    }
+  }
+
+  // Each row from the bottom, its sibships (whole, in birth order) by the
+  // barycentre of their children's places.
+  void sweepUp() {
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+      Row& row = *it;
+      std::vector<Group> groups = groupsOf(row, false);
+      std::vector<std::pair<double, std::size_t>> keyed;
+      for (std::size_t k = 0; k < groups.size(); ++k) {
+        double sum = 0;
+        int count = 0;
+        double own = 0;
+        for (int unit : groups[k].units) {
+          own += unitPlace(unit);
+          for (int m : units_[unit]) {
+            for (int child : s_.childrenByUnion[m]) {
+              if (!below(child, row)) continue;
+              sum += pos_[child];
+              ++count;
+            }
+          }
+        }
+        keyed.emplace_back(count > 0 ? sum / count : own / static_cast<double>(groups[k].units.size()), k);
+      }
+      std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      std::vector<int> units;
+      for (const auto& [bary, k] : keyed) {
+        std::vector<int>& members = groups[k].units;
+        std::stable_sort(members.begin(), members.end(), [&](int a, int b) { return rankOf(a, row) < rankOf(b, row); });
+        units.insert(units.end(), members.begin(), members.end());
+      }
+      row.units = std::move(units);
+      place(row);
+    }
+  }
+
+  // Neighbouring groups of a row (a sibship's run of units, or a unit) are
+  // exchanged while that removes crossings with the rows above and below.
+  void exchange() {
+    for (Row& row : rows_) {
+      for (int pass = 0; pass < kExchangePasses; ++pass) {
+        bool changed = false;
+        std::vector<Group> groups = groupsOf(row, true);
+        for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+          const Ends a = endsOf(groups[i], row);
+          const Ends b = endsOf(groups[i + 1], row);
+          if (crossings(b, a) < crossings(a, b)) {
+            std::swap(groups[i], groups[i + 1]);
+            changed = true;
+            ++i;  // the moved group is judged again in the next pass
+          }
+        }
+        if (!changed) break;
+        row.units.clear();
+        for (const Group& g : groups) row.units.insert(row.units.end(), g.units.begin(), g.units.end());
+        place(row);
+      }
+    }
+  }
+
+ private:
+  struct Row {
+    int generation = 0;
+    int page = 0;             // 1 on the patient's own side, which the placement mirrors
+    std::vector<int> units;   // left to right
+    std::vector<int> slots;   // the places of this page's nodes in the generation's row
+  };
+
+  struct Group {
+    int key = -1;
+    std::vector<int> units;
+  };
+
+  struct Ends {
+    std::vector<double> up;
+    std::vector<double> down;
+  };
+
+  int page(int node) const { return s_.mirror[node] ? 1 : 0; }
+
+  void buildUnits(const RowOrder& start) {
+    const std::size_t n = s_.generation.size();
+    std::vector<int> parent(n);
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&](int a) {
+      while (parent[a] != a) a = parent[a] = parent[parent[a]];
+      return a;
+    };
+    for (std::size_t u = 0; u < n; ++u) {
+      if (!s_.isUnion[u]) continue;
+      for (int p : s_.parentsByUnion[u]) {
+        if (s_.generation[p] == s_.generation[u] && page(p) == page(static_cast<int>(u))) {
+          parent[find(p)] = find(static_cast<int>(u));
+        }
+      }
+    }
+    std::map<int, int> unitOfRoot;
+    for (const auto& [g, row] : start) {
+      for (int node : row) {
+        const auto [it, added] = unitOfRoot.try_emplace(find(node), static_cast<int>(units_.size()));
+        if (added) units_.emplace_back();
+        units_[it->second].push_back(node);
+        unitOf_[node] = it->second;
+      }
+    }
+    for (std::vector<int>& members : units_) linearise(members);
+  }
+
+  // A unit that is a chain of couples (every union with two partners, every
+  // person in at most two of them) is laid out along the chain, each
+  // remarried person between its partners, its earlier union on the left as
+  // drawn; any other unit keeps its order.
+  void linearise(std::vector<int>& members) const {
+    if (members.size() < 3) return;
+    const auto in = [&](int node) { return std::find(members.begin(), members.end(), node) != members.end(); };
+    std::size_t unions = 0;
+    std::vector<int> ends;
+    for (int m : members) {
+      if (s_.isUnion[m]) {
+        ++unions;
+        const auto& partners = s_.parentsByUnion[m];
+        if (partners.size() != 2 || !in(partners[0]) || !in(partners[1])) return;
+      } else {
+        const std::size_t degree = unionsIn(m, members).size();
+        if (degree > 2 || degree == 0) return;
+        if (degree == 1) ends.push_back(m);
+      }
+    }
+    if (2 * unions + 1 != members.size() || ends.size() != 2) return;
+    std::vector<int> chain{ends[0]};
+    int previousUnion = -1;
+    for (int person = ends[0];;) {
+      int next = -1;
+      for (int u : unionsIn(person, members)) {
+        if (u != previousUnion) next = u;
+      }
+      if (next < 0) break;
+      const auto& partners = s_.parentsByUnion[next];
+      person = partners[0] == person ? partners[1] : partners[0];
+      chain.push_back(next);
+      chain.push_back(person);
+      previousUnion = next;
+    }
+    if (chain.size() != members.size()) return;  // a cycle: two partners married twice
+    // Votes of the remarried persons: earlier union first as drawn (the
+    // patient's side is drawn mirrored).
+    int votes = 0;
+    for (std::size_t i = 2; i + 2 < chain.size(); i += 2) {
+      const auto& own = s_.unionsByPerson[chain[i]];
+      const auto rank = [&](int u) { return std::find(own.begin(), own.end(), u) - own.begin(); };
+      const bool forward = rank(chain[i - 1]) < rank(chain[i + 1]);
+      votes += (forward != (page(chain[i]) == 1)) ? 1 : -1;
+    }
+    // Without a vote, the chain keeps the direction it had.
+    const auto at = [&](int node) { return std::find(members.begin(), members.end(), node) - members.begin(); };
+    const bool reverse = votes < 0 || (votes == 0 && at(chain.front()) > at(chain.back()));
+    if (reverse) std::reverse(chain.begin(), chain.end());
+    members = std::move(chain);
+  }
+
+  std::vector<int> unionsIn(int person, const std::vector<int>& members) const {
+    std::vector<int> result;
+    for (int u : s_.unionsByPerson[person]) {
+      if (std::find(members.begin(), members.end(), u) != members.end()) result.push_back(u);
+    }
+    return result;
+  }
+
+  void buildRows(const RowOrder& start) {
+    for (const auto& [g, row] : start) {
+      rowSizes_.emplace_back(g, row.size());
+      Row pages[2];
+      for (int p = 0; p < 2; ++p) {
+        pages[p].generation = g;
+        pages[p].page = p;
+      }
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        Row& r = pages[page(row[i])];
+        r.slots.push_back(static_cast<int>(i));
+        const int unit = unitOf_[row[i]];
+        if (std::find(r.units.begin(), r.units.end(), unit) == r.units.end()) r.units.push_back(unit);
+      }
+      for (Row& r : pages) {
+        if (r.slots.empty()) continue;
+        place(r);
+        rows_.push_back(std::move(r));
+      }
+    }
+  }
+
+  // Places within the row's page, from 0 to 1, so that rows of different
+  // lengths compare.
+  void place(const Row& row) {
+    const double total = static_cast<double>(row.slots.size());
+    double k = 0;
+    for (int unit : row.units) {
+      for (int node : units_[unit]) pos_[node] = (k++ + 0.5) / total;
+    }
+  }
+
+  double unitPlace(int unit) const {
+    double sum = 0;
+    for (int m : units_[unit]) sum += pos_[m];
+    return sum / static_cast<double>(units_[unit].size());
+  }
+
+  // The member's filiation source when it stands in the row above, on the same side.
+  int parentAbove(int node, const Row& row) const {
+    if (s_.isUnion[node]) return -1;
+    const int source = s_.parentUnionOfPerson[node];
+    if (source < 0 || s_.generation[source] != row.generation - 1 || page(source) != row.page) return -1;
+    return source;
+  }
+
+  bool below(int child, const Row& row) const {
+    return s_.generation[child] == row.generation + 1 && page(child) == row.page;
+  }
+
+  int birthRank(int source, int child) const {
+    const auto& children = s_.childrenByUnion[source];
+    return static_cast<int>(std::find(children.begin(), children.end(), child) - children.begin());
+  }
+
+  int keyOf(int unit, const Row& row) const {
+    for (int m : units_[unit]) {
+      if (parentAbove(m, row) >= 0) return parentAbove(m, row);
+    }
+    return -1;
+  }
+
+  int rankOf(int unit, const Row& row) const {
+    for (int m : units_[unit]) {
+      const int source = parentAbove(m, row);
+      if (source >= 0) return birthRank(source, m);
+    }
+    return 0;
+  }
+
+  // The row's units grouped by sibship: every unit of a key together (at
+  // its first appearance), or only runs of consecutive units of one key.
+  std::vector<Group> groupsOf(const Row& row, bool runsOnly) const {
+    std::vector<Group> groups;
+    std::map<int, std::size_t> byKey;
+    for (int unit : row.units) {
+      const int key = keyOf(unit, row);
+      if (key >= 0 && runsOnly && !groups.empty() && groups.back().key == key) {
+        groups.back().units.push_back(unit);
+        continue;
+      }
+      if (key >= 0 && !runsOnly) {
+        const auto [it, added] = byKey.try_emplace(key, groups.size());
+        if (!added) {
+          groups[it->second].units.push_back(unit);
+          continue;
+        }
+      }
+      groups.push_back({key, {unit}});
+    }
+    return groups;
+  }
+
+  Ends endsOf(const Group& group, const Row& row) const {
+    Ends ends;
+    for (int unit : group.units) {
+      for (int m : units_[unit]) {
+        const int source = parentAbove(m, row);
+        if (source >= 0) ends.up.push_back(pos_[source]);
+        for (int child : s_.childrenByUnion[m]) {
+          if (below(child, row)) ends.down.push_back(pos_[child]);
+        }
+      }
+    }
+    return ends;
+  }
+
+  // Crossings between the lines of a group standing left and one standing right.
+  static long long crossings(const Ends& left, const Ends& right) {
+    long long count = 0;
+    for (auto side : {&Ends::up, &Ends::down}) {
+      for (double l : left.*side) {
+        for (double r : right.*side) count += l > r ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
+  const Structure& s_;
+  std::vector<int> unitOf_;
+  std::vector<std::vector<int>> units_;
+  std::vector<double> pos_;
+  std::vector<Row> rows_;  // by generation, then page
+  std::vector<std::pair<int, std::size_t>> rowSizes_;
+};
+
+}  // namespace
+
+RowOrder unitOrder(const Structure& structure, const RowOrder& start) { return Reducer(structure, start).order(); }
+
+std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start) {
+  Reducer reducer(structure, start);
+  std::vector<RowOrder> result;
+  const auto keep = [&] {
+    RowOrder order = reducer.order();
+    if (std::find(result.begin(), result.end(), order) == result.end()) result.push_back(std::move(order));
+  };
+  reducer.sweepDown();
+  reducer.exchange();
+  keep();
+  reducer.sweepUp();
+  reducer.sweepDown();
+  reducer.exchange();
+  keep();
+  return result;
+}
+
+}  // namespace geno::layout

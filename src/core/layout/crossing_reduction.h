@@ -1,0 +1,34 @@
+#pragma once
+
+// Candidate orders built over the whole genogram at once, for the layout
+// search to complete and judge: the search's own moves change one row at a
+// time and stop in the first local minimum, far from the orders in which
+// families stand over their parents.
+//
+// Each row is split into family units (a couple with its union point, a
+// person remarried between the partners of its unions in the order of the
+// unions' dates, or a single person). Units are ordered by the barycentre of
+// their parents' places (sweeping down) or of their children's places
+// (sweeping up, whole sibships at a time, so that a sibship stays together
+// and in birth order), then neighbouring groups are exchanged while that
+// removes crossings between the rows. The patient's own side, which the
+// placement mirrors, is ordered apart from the rest of its rows.
+//
+// Deterministic: the same structure and start order give the same orders.
+
+#include <vector>
+
+#include "core/layout/structure.h"
+
+namespace geno::layout {
+
+// The start order with every family unit laid out in one piece: a couple's
+// partners beside their union point, a remarried person between its
+// partners, earlier union on the left as drawn.
+RowOrder unitOrder(const Structure& structure, const RowOrder& start);
+
+// Candidate orders from the start order, the most swept last: one downward
+// sweep, then down-up-down, each followed by the neighbouring exchanges.
+std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start);
+
+}  // namespace geno::layout

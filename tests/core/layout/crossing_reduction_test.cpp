@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/document/example_family.h"
+#include "core/document/graph.h"
+#include "core/layout/measures.h"
+#include "core/layout/search.h"
+#include "core/notation/line_style.h"
+#include "family_builder.h"
+#include "testdata/synthetic_family.h"
+
+namespace geno::layout {
+namespace {
+
+struct Lists {
+  std::string name;
+  std::vector<doc::Node> nodes;
+  std::vector<doc::Edge> edges;
+};
+
+std::vector<Lists> families() {
+  std::vector<Lists> result;
+  auto example = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2});
+  result.push_back({"example", example.value().nodes, example.value().edges});
+  testdata::FamilyOptions options;
+  options.nodes = 150;
+  options.founders = 3;
+  options.extraLinks = 20;
+  options.seed = 7;
+  const testdata::Family generated = testdata::syntheticFamily(options);
+  result.push_back({"generated 150", generated.nodes, generated.edges});
+  const testdata::Family intermarried = testdata::syntheticFamily(testdata::intermarriedFamilyOptions(300));
+  result.push_back({"intermarried 300", intermarried.nodes, intermarried.edges});
+  return result;
+}
+
+const LayoutOptions kWrittenSearch{.reduceCrossings = false};
+const LayoutOptions kAsBefore{.reduceCrossings = false, .roomForCoupleLabels = false};
+
+TEST(CrossingReduction, NeverWorseByTheScoreSameInputSameOutput) {
+  for (const Lists& f : families()) {
+    const LayoutResult written = layoutGenogram(f.nodes, f.edges, std::nullopt, kWrittenSearch);
+    const LayoutResult reduced = layoutGenogram(f.nodes, f.edges, std::nullopt);
+    EXPECT_LE(reduced.score.value(), written.score.value()) << f.name;
+    const LayoutResult again = layoutGenogram(f.nodes, f.edges, std::nullopt);
+    EXPECT_EQ(again.places, reduced.places) << f.name;
+    EXPECT_EQ(again.ordre, reduced.ordre) << f.name;
+  }
+}
+
+// A dossier whose order was remembered before the crossing-reduction stage
+// opens in the same arrangement: the new candidates only replace an order
+// the written search itself would have left. Only the room made for a long
+// couple label can move persons (the example family's divorced couple).
+TEST(CrossingReduction, ADossierSavedBeforeOpensAsItWas) {
+  for (const Lists& f : families()) {
+    const LayoutResult saved = layoutGenogram(f.nodes, f.edges, std::nullopt, kAsBefore);
+    const LayoutResult opened = layoutGenogram(saved.places, f.edges, saved.ordre);
+    EXPECT_EQ(opened.ordre, saved.ordre) << f.name;
+    const LayoutResult withoutRoom =
+        layoutGenogram(saved.places, f.edges, saved.ordre, {.roomForCoupleLabels = false});
+    for (std::size_t i = 0; i < saved.places.size(); ++i) {
+      EXPECT_EQ(withoutRoom.places[i].position, saved.places[i].position) << f.name << " " << saved.places[i].id;
+    }
+    // A dossier saved by the whole search opens as it was too.
+    const LayoutResult whole = layoutGenogram(f.nodes, f.edges, std::nullopt);
+    const LayoutResult reopened = layoutGenogram(whole.places, f.edges, whole.ordre);
+    EXPECT_EQ(reopened.places, whole.places) << f.name;
+  }
+}
+
+}  // namespace
+}  // namespace geno::layout
