@@ -18,7 +18,10 @@
 // another text in our drawing; "written" is the written search alone (the
 // crossing-reduction stage and the room for couple labels off), for comparison.
 //
-//   genogramme-dot-compare [FAMILY...]     FAMILY: 200 (measured) or i600 (intermarried)
+//   genogramme-dot-compare [--write DIR] [FAMILY...]
+//     FAMILY: 200 (measured) or i600 (intermarried); --write DIR also writes
+//     each family as DIR/FAMILY.json (nodes and edges, unplaced), for
+//     `genogramme-cli layout` and `render`.
 
 #include <unistd.h>
 
@@ -36,6 +39,7 @@
 #include <vector>
 
 #include "core/document/graph.h"
+#include "core/document/model_json.h"
 #include "core/layout/measures.h"
 #include "core/layout/search.h"
 #include "testdata/synthetic_family.h"
@@ -133,7 +137,14 @@ long long total(const layout::CrossingCount& c) { return c.fil + c.conj; }
 
 int main(int argc, char** argv) {
   std::vector<std::string> names;
-  for (int k = 1; k < argc; ++k) names.emplace_back(argv[k]);
+  std::optional<std::filesystem::path> folder;
+  for (int k = 1; k < argc; ++k) {
+    if (std::string(argv[k]) == "--write" && k + 1 < argc) {
+      folder = argv[++k];
+    } else {
+      names.emplace_back(argv[k]);
+    }
+  }
   if (names.empty()) names = {"200", "500", "2000", "i600", "i2000"};
   const std::optional<std::filesystem::path> dot = findDot();
   if (!dot) {
@@ -154,6 +165,12 @@ int main(int argc, char** argv) {
         intermarried ? testdata::intermarriedFamilyOptions(size) : testdata::measuredFamilyOptions(size));
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < family.nodes.size(); ++i) index.emplace(family.nodes[i].id, i);
+    if (folder) {
+      doc::Json out = doc::Json::object();
+      out["nodes"] = doc::toJson(std::span<const doc::Node>(family.nodes));
+      out["edges"] = doc::toJson(std::span<const doc::Edge>(family.edges));
+      std::ofstream(*folder / (name + ".json")) << out.dump(1) << "\n";
+    }
 
     const Ours ours = layOut(family, true);
     const Ours written = layOut(family, false);

@@ -21,13 +21,15 @@ class Reducer {
 
   RowOrder order() const {
     RowOrder result;
-    for (const auto& [g, size] : rowSizes_) result[g].assign(size, -1);
+    std::map<int, std::vector<int>> sequences;  // generation → its units, left to right
+    for (const auto& [g, count] : unitCounts_) sequences[g].assign(count, -1);
     for (const Row& row : rows_) {
-      std::vector<int>& target = result[row.generation];
-      std::size_t slot = 0;
-      for (int unit : row.units) {
-        for (int node : units_[unit]) target[row.slots[slot++]] = node;
-      }
+      std::vector<int>& sequence = sequences[row.generation];
+      for (std::size_t k = 0; k < row.units.size(); ++k) sequence[row.slots[k]] = row.units[k];
+    }
+    for (const auto& [g, sequence] : sequences) {
+      std::vector<int>& nodes = result[g];
+      for (int unit : sequence) nodes.insert(nodes.end(), units_[unit].begin(), units_[unit].end());
     }
     return result;
   }
@@ -48,7 +50,8 @@ class Reducer {
           sum += pos_[source];
           ++count;
         }
-        keyed.push_back({{count > 0 ? sum / count : unitPlace(unit), rank}, unit});
+        const double bary = anchored_[unit] ? -1 : (count > 0 ? sum / count : unitPlace(unit));
+        keyed.push_back({{bary, rank}, unit});
       }
       std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (std::size_t i = 0; i < keyed.size(); ++i) row.units[i] = keyed[i].second;
@@ -77,7 +80,7 @@ class Reducer {
             }
           }
         }
-        keyed.emplace_back(count > 0 ? sum / count : own / static_cast<double>(groups[k].units.size()), k);
+        keyed.emplace_back(anchoredGroup(groups[k]) ? -1 : (count > 0 ? sum / count : own / static_cast<double>(groups[k].units.size())), k);
       }
       std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       std::vector<int> units;
@@ -99,6 +102,7 @@ class Reducer {
         bool changed = false;
         std::vector<Group> groups = groupsOf(row, true);
         for (std::size_t i = 0; i + 1 < groups.size(); ++i) {
+          if (anchoredGroup(groups[i]) || anchoredGroup(groups[i + 1])) continue;
           const Ends a = endsOf(groups[i], row);
           const Ends b = endsOf(groups[i + 1], row);
           if (crossings(b, a) < crossings(a, b)) {
@@ -120,7 +124,8 @@ class Reducer {
     int generation = 0;
     int page = 0;             // 1 on the patient's own side, which the placement mirrors
     std::vector<int> units;   // left to right
-    std::vector<int> slots;   // the places of this page's nodes in the generation's row
+    std::vector<int> slots;   // the places of this page's units among the generation's units
+    std::size_t size = 0;     // nodes
   };
 
   struct Group {
@@ -161,6 +166,20 @@ class Reducer {
       }
     }
     for (std::vector<int>& members : units_) linearise(members);
+    // The patient stands first in its row, its unions first on its own side:
+    // the placement measures everything from the patient and mirrors that
+    // side about it.
+    anchored_.assign(units_.size(), 0);
+    if (s_.patient >= 0) {
+      anchored_[unitOf_[s_.patient]] = 1;
+      for (int u : s_.unionsByPerson[s_.patient]) {
+        if (unitOf_[u] >= 0) anchored_[unitOf_[u]] = 1;
+      }
+    }
+  }
+
+  bool anchoredGroup(const Group& group) const {
+    return std::any_of(group.units.begin(), group.units.end(), [&](int u) { return anchored_[u] != 0; });
   }
 
   // A unit that is a chain of couples (every union with two partners, every
@@ -223,22 +242,30 @@ class Reducer {
     return result;
   }
 
+  // The two sides of a row take back the places their units had among the
+  // row's units, so that each unit stays in one piece and the sides keep
+  // their interleaving.
   void buildRows(const RowOrder& start) {
     for (const auto& [g, row] : start) {
-      rowSizes_.emplace_back(g, row.size());
+      std::vector<int> sequence;
+      for (int node : row) {
+        const int unit = unitOf_[node];
+        if (std::find(sequence.begin(), sequence.end(), unit) == sequence.end()) sequence.push_back(unit);
+      }
+      unitCounts_.emplace_back(g, sequence.size());
       Row pages[2];
       for (int p = 0; p < 2; ++p) {
         pages[p].generation = g;
         pages[p].page = p;
       }
-      for (std::size_t i = 0; i < row.size(); ++i) {
-        Row& r = pages[page(row[i])];
-        r.slots.push_back(static_cast<int>(i));
-        const int unit = unitOf_[row[i]];
-        if (std::find(r.units.begin(), r.units.end(), unit) == r.units.end()) r.units.push_back(unit);
+      for (std::size_t k = 0; k < sequence.size(); ++k) {
+        Row& r = pages[page(units_[sequence[k]].front())];
+        r.slots.push_back(static_cast<int>(k));
+        r.units.push_back(sequence[k]);
+        r.size += units_[sequence[k]].size();
       }
       for (Row& r : pages) {
-        if (r.slots.empty()) continue;
+        if (r.units.empty()) continue;
         place(r);
         rows_.push_back(std::move(r));
       }
@@ -248,7 +275,7 @@ class Reducer {
   // Places within the row's page, from 0 to 1, so that rows of different
   // lengths compare.
   void place(const Row& row) {
-    const double total = static_cast<double>(row.slots.size());
+    const double total = static_cast<double>(row.size);
     double k = 0;
     for (int unit : row.units) {
       for (int node : units_[unit]) pos_[node] = (k++ + 0.5) / total;
@@ -344,9 +371,10 @@ class Reducer {
   const Structure& s_;
   std::vector<int> unitOf_;
   std::vector<std::vector<int>> units_;
+  std::vector<char> anchored_;  // per unit
   std::vector<double> pos_;
   std::vector<Row> rows_;  // by generation, then page
-  std::vector<std::pair<int, std::size_t>> rowSizes_;
+  std::vector<std::pair<int, std::size_t>> unitCounts_;
 };
 
 }  // namespace

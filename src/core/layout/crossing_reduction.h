@@ -12,7 +12,9 @@
 // (sweeping up, whole sibships at a time, so that a sibship stays together
 // and in birth order), then neighbouring groups are exchanged while that
 // removes crossings between the rows. The patient's own side, which the
-// placement mirrors, is ordered apart from the rest of its rows.
+// placement mirrors, is ordered apart from the rest of its rows, each side
+// keeping the places its units had among the row's units; the patient and
+// its unions stay first, where the placement measures everything from.
 //
 // Deterministic: the same structure and start order give the same orders.
 

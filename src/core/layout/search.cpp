@@ -31,6 +31,7 @@ constexpr double kRememberedMargin = 1;
 constexpr double kScoreUnit = 110;
 constexpr double kCoupleRowTolerance = 40;
 constexpr int kRegroupAllPerRow = 3;
+constexpr double kHopelessCandidate = 1.25;  // × the written result's value
 
 // --- scoring ----------------------------------------------------------------
 
@@ -727,17 +728,23 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
   Candidate best = written;
   if (options.reduceCrossings) {
     // Each sweep of the initial order and of the written search's result is
-    // placed and scored; the better is completed by the local search (both
-    // in a small genogram, where it costs little).
+    // placed and scored; the best is completed by the local search (all of
+    // them in a small genogram, where it costs little). In a large one, a
+    // candidate scoring far worse than the written result before the search
+    // has not ended better on any family measured, and costs as much again.
     std::vector<Candidate> swept;
     for (const RowOrder* from : {&structure.order, static_cast<const RowOrder*>(&written.order)}) {
       for (RowOrder& order : reducedCrossingOrders(structure, *from)) swept.push_back(search.evaluate(std::move(order)));
     }
     std::stable_sort(swept.begin(), swept.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
-    const std::size_t completed = structure.persons > kLargeGenogram ? 1 : swept.size();
+    const bool large = structure.persons > kLargeGenogram;
+    const std::size_t completed = large ? 1 : swept.size();
     for (std::size_t i = 0; i < swept.size() && i < completed; ++i) {
+      if (large && swept[i].value > kHopelessCandidate * written.value) break;
       Candidate other = search.refine(search.localSearch(std::move(swept[i])));
-      if (other.value < best.value) best = std::move(other);
+      // Strictly better, and no person more inside a couple than in the
+      // written result: the score weighs that fault lightly, the reader not.
+      if (other.value < best.value && other.score.enj <= written.score.enj) best = std::move(other);
     }
   }
   if (remembered) {

@@ -72,5 +72,35 @@ TEST(CrossingReduction, ADossierSavedBeforeOpensAsItWas) {
   }
 }
 
+// The divorced couple's label (« m 1976-04-03 — s 1979-06-01 — d 1980-11-20 »)
+// was wrapped into three lines over the partners' symbols and the frame.
+TEST(CoupleLabels, TheExampleFamilyHasNoTextOverASymbolOrAnotherText) {
+  const Lists example = families().front();
+  const LayoutResult before = layoutGenogram(example.nodes, example.edges, std::nullopt, kAsBefore);
+  EXPECT_GT(measureLayout(before.places, example.edges).textOverlaps, 0);
+  const LayoutResult now = layoutGenogram(example.nodes, example.edges, std::nullopt);
+  const LayoutMeasures measures = measureLayout(now.places, example.edges);
+  EXPECT_EQ(measures.textOverlaps, 0);
+  EXPECT_EQ(measures.couplesApart, 0);
+  EXPECT_LE(now.score.fil, before.score.fil);
+}
+
+// A person with two unions stands between its partners, the earlier union on
+// the left, each union's children under it.
+TEST(Remarriage, BetweenThePartnersInTheOrderOfTheUnionsChildrenUnderTheirUnion) {
+  testing::Family f;
+  f.patient("pat").couple("u2", "dad", "second").couple("u1", "dad", "first");
+  f.children("u1", {"pat", "sister"}).children("u2", {"half", "halfsister"});
+  for (doc::Edge& edge : f.edges) {
+    if (edge.target == "u1") edge.data.dateUnion = "1980";
+    if (edge.target == "u2") edge.data.dateUnion = "1990";
+  }
+  const LayoutResult result = layoutGenogram(f.nodes, f.edges, std::nullopt);
+  const auto x = [&](const std::string& id) { return doc::findNode(result.places, id)->position.x; };
+  EXPECT_LT(x("first"), x("dad"));
+  EXPECT_LT(x("dad"), x("second"));
+  EXPECT_LT(std::max(x("pat"), x("sister")), std::min(x("half"), x("halfsister")));
+}
+
 }  // namespace
 }  // namespace geno::layout

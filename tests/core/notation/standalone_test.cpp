@@ -10,6 +10,8 @@
 #include "core/document/model_json.h"
 #include "core/document/normalise.h"
 #include "core/i18n/messages.h"
+#include "core/notation/line_style.h"
+#include "core/notation/text_overlaps.h"
 #include "core/notation/canvas_pieces.h"
 #include "core/notation/standalone.h"
 #include "xml_check.h"
@@ -195,6 +197,41 @@ TEST(Standalone, ImageFileNames) {
   EXPECT_EQ(imageFileName(named("", ""), "aucun", "2026-12-14"), "genogramme-sans-nom-2026-12-14.png");
   EXPECT_EQ(imageFileName(named("Camille", "Exemple"), "codes", "2026-12-14"), "genogramme-anonyme-2026-12-14.png");
   EXPECT_EQ(imageFileName(named("../a", "b/c"), "aucun", "2026-12-14"), "genogramme-.._a-b_c-2026-12-14.png");
+}
+
+TEST(TextOverlaps, TextsOverSymbolsOrOtherTexts) {
+  const auto text = [](double x, double y, const std::string& value, Anchor anchor = Anchor::Start) {
+    Text t;
+    t.at = {x, y};
+    t.text = value;
+    t.anchor = anchor;
+    return element(std::move(t));
+  };
+  doc::Node person = doc::makePersonNode("p", {});
+  person.position = {0, 0};
+  const double wide = renderedTextWidth("abcdef", 11);
+  struct Case {
+    const char* name;
+    std::vector<Element> elements;
+    int expected;
+  };
+  Group shifted;  // a group's translation counts
+  shifted.translate = {100, 0};
+  shifted.children.push_back(text(-100 + 40, 40, "abcdef"));
+  const std::vector<Case> cases = {
+      {"apart", {text(100, 100, "abcdef"), text(100, 200, "abcdef")}, 0},
+      {"one over the other", {text(100, 100, "abcdef"), text(100 + wide / 2, 104, "abcdef")}, 2},
+      {"edge to edge", {text(100, 100, "abcdef"), text(100 + wide, 100, "abcdef")}, 0},
+      {"the age inside its symbol", {text(30, 34, "41", Anchor::Middle)}, 0},
+      {"a label across the symbol's edge", {text(50, 40, "abcdef")}, 1},
+      {"a name under the symbol", {text(30, 74, "Camille", Anchor::Middle)}, 0},
+      {"inside a moved group", {element(shifted)}, 1},
+  };
+  for (const Case& c : cases) {
+    Drawing drawing;
+    drawing.elements = c.elements;
+    EXPECT_EQ(countTextOverlaps(drawing, {person}), c.expected) << c.name;
+  }
 }
 
 }  // namespace
