@@ -25,13 +25,8 @@ std::vector<Lists> families() {
   std::vector<Lists> result;
   auto example = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2});
   result.push_back({"example", example.value().nodes, example.value().edges});
-  testdata::FamilyOptions options;
-  options.nodes = 150;
-  options.founders = 3;
-  options.extraLinks = 20;
-  options.seed = 7;
-  const testdata::Family generated = testdata::syntheticFamily(options);
-  result.push_back({"generated 150", generated.nodes, generated.edges});
+  const testdata::Family generated = testdata::syntheticFamily(testdata::measuredFamilyOptions(200));
+  result.push_back({"generated 200", generated.nodes, generated.edges});
   const testdata::Family intermarried = testdata::syntheticFamily(testdata::intermarriedFamilyOptions(300));
   result.push_back({"intermarried 300", intermarried.nodes, intermarried.edges});
   return result;
