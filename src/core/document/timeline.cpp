@@ -1,6 +1,10 @@
 #include "core/document/timeline.h"
 
+#include <algorithm>
 #include <functional>
+#include <numeric>
+
+#include "core/document/dates.h"
 
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
@@ -114,6 +118,19 @@ std::optional<TimelineEdit> deleteTimelineEvent(const Document& document, const 
       [&](std::vector<EdgeEvent>& entries) { return removeAt(entries); });
   if (!changed) return std::nullopt;
   return TimelineEdit{std::move(*changed), {}};
+}
+
+std::vector<std::size_t> chronologyOrder(const std::vector<std::string_view>& dates) {
+  std::vector<std::optional<int>> keys;
+  keys.reserve(dates.size());
+  for (std::string_view date : dates) keys.push_back(dateSortKey(date));
+  std::vector<std::size_t> order(dates.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (!keys[b]) return keys[a].has_value();
+    return keys[a] && *keys[a] < *keys[b];
+  });
+  return order;
 }
 
 }  // namespace geno::doc

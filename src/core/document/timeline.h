@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/iso_time.h"
 #include "core/document/model.h"
@@ -45,5 +46,10 @@ std::optional<TimelineEdit> updateTimelineEvent(const Document& document, const 
 // Removes the entry at `position`.
 std::optional<TimelineEdit> deleteTimelineEvent(const Document& document, const TimelineOwner& owner,
                                                 std::size_t position);
+
+// The positions of a chronology's entries in the order the editor shows
+// them: by date, earliest first; entries whose date is empty or does not read
+// come last; ties keep the order of entry. Storage itself is never sorted.
+std::vector<std::size_t> chronologyOrder(const std::vector<std::string_view>& dates);
 
 }  // namespace geno::doc

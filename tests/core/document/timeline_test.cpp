@@ -121,5 +121,13 @@ TEST(Timeline, DeletingRenumbersTheFollowingEntries) {
   EXPECT_EQ(entries[1].description, "Premier déménagement 🏠");
 }
 
+TEST(Timeline, ShownInDateOrderWithUnreadDatesLast) {
+  // "avant 1990" sorts with 1989; a month sorts before the bare year; ties
+  // and unread dates keep their order of entry.
+  const std::vector<std::string_view> dates = {"", "2001", "03/2001", "avant 1990", "1990s", "1989", "2001"};
+  EXPECT_EQ(chronologyOrder(dates), (std::vector<std::size_t>{3, 5, 2, 1, 6, 0, 4}));
+  EXPECT_TRUE(chronologyOrder({}).empty());
+}
+
 }  // namespace
 }  // namespace geno::doc
