@@ -1,6 +1,7 @@
 #include "app/editor/dossier_editor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 
@@ -450,6 +451,82 @@ void DossierEditor::deleteSelectedEdge() {
   pruneOrphans(next);
   selectedEdge_.reset();
   commit(std::move(next), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// The selected line's fields
+
+void DossierEditor::setEdgeField(std::string_view field, const std::string& value) {
+  if (!selectedEdge_) return;
+  const doc::Edge* edge = doc::findEdge(document_.edges, *selectedEdge_);
+  if (!edge) return;
+  using Slot = std::optional<std::string> doc::EdgeData::*;
+  struct Field {
+    std::string_view name;
+    Slot slot;
+    bool bothHalves;
+    std::string_view undoKey;  // empty: a step of its own
+  };
+  static constexpr std::array<Field, 12> kFields = {{
+      {"structuralType", &doc::EdgeData::structuralType, true, ""},
+      {"filiationKind", &doc::EdgeData::filiationKind, false, ""},
+      {"consanguinity", &doc::EdgeData::consanguinity, true, ""},
+      {"emotionalType", &doc::EdgeData::emotionalType, true, ""},
+      {"direction", &doc::EdgeData::direction, false, ""},
+      {"dateUnion", &doc::EdgeData::dateUnion, true, "dateUnion"},
+      {"dateSeparation", &doc::EdgeData::dateSeparation, true, "dateSeparation"},
+      {"dateDivorce", &doc::EdgeData::dateDivorce, true, "dateDivorce"},
+      {"dateDebut", &doc::EdgeData::dateDebut, true, "dateDebut"},
+      {"dateFin", &doc::EdgeData::dateFin, true, "dateFin"},
+      {"eventLabel", &doc::EdgeData::eventLabel, true, "label"},
+      {"clinicalNotes", &doc::EdgeData::clinicalNotes, true, "notes"},
+  }};
+  const auto it = std::find_if(kFields.begin(), kFields.end(), [&](const Field& f) { return f.name == field; });
+  if (it == kFields.end()) return;
+  // Only a couple edge has a second half; a filiation or a link stands alone.
+  const doc::Edge* partner = it->bothHalves && doc::isCoupleEdge(*edge) ? doc::partnerEdge(document_.edges, *edge) : nullptr;
+  doc::Document next = document_;
+  bool changed = false;
+  for (const doc::Edge* written : {edge, partner}) {
+    if (!written) continue;
+    std::optional<std::string>& slot = next.edges[static_cast<std::size_t>(written - document_.edges.data())].data.*(it->slot);
+    if (slot == value) continue;
+    slot = value;
+    changed = true;
+  }
+  if (!changed) return;
+  const std::optional<std::string> key =
+      it->undoKey.empty() ? std::nullopt : std::optional<std::string>("e:" + edge->id + ":" + std::string(it->undoKey));
+  commit(std::move(next), key);
+}
+
+EditResult DossierEditor::addAffectiveLink(const std::string& a, const std::string& b, std::string_view quality) {
+  const auto outcome =
+      doc::linkPersons(a, b, quality, document_.nodes, document_.edges, doc::IdCounter{document_.nextId});
+  const EditResult result = applyStructure(outcome, "canevas.err.creerLien", false);
+  if (result.changed && !outcome.value().newEdges.empty()) {
+    // The inspector moves onto the new link.
+    selectEdge(outcome.value().newEdges.front().id);
+    notify();
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Chronologies
+
+void DossierEditor::addTimelineEvent(const doc::TimelineOwner& owner) {
+  if (auto edit = doc::addTimelineEvent(document_, owner, clock_())) commit(std::move(edit->document), std::nullopt);
+}
+
+void DossierEditor::updateTimelineEvent(const doc::TimelineOwner& owner, std::size_t position, std::string_view field,
+                                        const std::string& value) {
+  auto edit = doc::updateTimelineEvent(document_, owner, position, field, value);
+  if (edit && edit->document != document_) commit(std::move(edit->document), edit->undoKey);
+}
+
+void DossierEditor::deleteTimelineEvent(const doc::TimelineOwner& owner, std::size_t position) {
+  if (auto edit = doc::deleteTimelineEvent(document_, owner, position)) commit(std::move(edit->document), std::nullopt);
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "core/base/iso_time.h"
 #include "core/document/kinship_operations.h"
 #include "core/document/model.h"
+#include "core/document/timeline.h"
 
 namespace geno::app::editor {
 
@@ -150,6 +151,24 @@ class DossierEditor {
   void deleteSelectedPerson();
   std::optional<DeletionQuestion> edgeDeletion() const;
   void deleteSelectedEdge();
+
+  // ---- the selected line's fields (the link inspector)
+  // Writes one field of the selected line. A couple's values
+  // ("structuralType", "emotionalType", "consanguinity", the dates,
+  // "eventLabel", "clinicalNotes") go to both halves of the union in one
+  // step; "filiationKind" and "direction" to the line alone. Typed fields
+  // carry the undo key "e:<line id>:" + the date's name, "label" or "notes",
+  // so that a burst of typing is undone at once. Any other field is ignored.
+  void setEdgeField(std::string_view field, const std::string& value);
+  // The emotional link from a to b that shows a quality the selected line
+  // cannot draw; selected once made.
+  EditResult addAffectiveLink(const std::string& a, const std::string& b, std::string_view quality);
+
+  // ---- chronologies of persons and lines (a couple's on both halves)
+  void addTimelineEvent(const doc::TimelineOwner& owner);
+  void updateTimelineEvent(const doc::TimelineOwner& owner, std::size_t position, std::string_view field,
+                           const std::string& value);
+  void deleteTimelineEvent(const doc::TimelineOwner& owner, std::size_t position);
 
   // ---- whole genogram
   void undo();
