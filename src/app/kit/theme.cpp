@@ -32,6 +32,8 @@ const char* roleName(Role role) {
     case Role::DangerFrame: return "dangerFrame";
     case Role::Pill: return "pill";
     case Role::Mono: return "mono";
+    case Role::FieldLabel: return "field";
+    case Role::WarningFrame: return "warningFrame";
   }
   return "body";
 }
@@ -65,7 +67,10 @@ QLabel[role="mono"] { font-family: "DejaVu Sans Mono", monospace; font-size: 19p
 QFrame[role="card"] { background: %5; border: 1px solid %3; border-radius: 12px; }
 QFrame[role="section"] { background: %6; border: 1px solid %3; border-radius: 10px; }
 QFrame[role="dangerFrame"] { background: %10; border: 1px solid %11; border-radius: 10px; }
-QFrame[role="card"] QLabel, QFrame[role="section"] QLabel, QFrame[role="dangerFrame"] QLabel { background: transparent; border: none; }
+QFrame[role="warningFrame"] { background: %14; border: 1px solid %15; border-radius: 10px; }
+QFrame[role="card"] QLabel, QFrame[role="section"] QLabel, QFrame[role="dangerFrame"] QLabel,
+QFrame[role="warningFrame"] QLabel { background: transparent; border: none; }
+QLabel[role="field"] { font-weight: 600; }
 QPushButton, QToolButton { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 14px; }
 QPushButton:hover, QToolButton:hover { background: %6; border-color: #94a3b8; }
 QToolButton[popupMode="2"] { padding-right: 28px; }
@@ -90,6 +95,8 @@ QComboBox::drop-down { border: none; width: 24px; subcontrol-origin: padding; su
 QComboBox QAbstractItemView { background: %5; border: 1px solid %3; selection-background-color: %8; selection-color: %1; }
 QLineEdit:disabled { background: #f1f5f9; color: #94a3b8; }
 QLineEdit[invalid="true"] { border: 1px solid %9; background: %10; }
+QPlainTextEdit { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 4px 6px; }
+QPlainTextEdit:focus { border: 1px solid %7; }
 QCheckBox { spacing: 8px; }
 QFrame#sidePanel { background: %5; border: none; border-left: 1px solid %3; }
 QWidget#sidePanelHeader { background: %5; border-bottom: 1px solid %3; }
@@ -106,7 +113,7 @@ QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
       .arg(QLatin1String(kInk), QLatin1String(kInkSoft), QLatin1String(kBorder), QLatin1String(kPage),
            QLatin1String(kSurface), QLatin1String(kShade), QLatin1String(kAccent), QLatin1String(kAccentSoft),
            QLatin1String(kDanger), QLatin1String(kDangerSoft), QLatin1String(kDangerBorder), QLatin1String(kSuccess),
-           QLatin1String(kWarning));
+           QLatin1String(kWarning), QLatin1String(kWarningSoft), QLatin1String(kWarningBorder));
 }
 
 void applyTheme(QApplication& application) {

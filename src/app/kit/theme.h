@@ -53,6 +53,8 @@ enum class Role {
   DangerFrame,  // a box framed in the danger colour
   Pill,         // the small "100 % local" capsule
   Mono,         // code in a monospace box
+  FieldLabel,   // the caption above a form control
+  WarningFrame, // a box framed in the warning colour
 };
 
 void setRole(QWidget* widget, Role role);
