@@ -103,7 +103,6 @@ std::string qualityLabel(std::string_view quality) { return i18n::translate(doc:
 
 LinkInspector::LinkInspector(editor::DossierView& view, QWidget* parent)
     : DossierPanel(Placement::Overlay, view, parent) {
-  setObjectName(QStringLiteral("linkInspector"));
   build();
   texts_.bind([this] { retranslate(); });
 }
