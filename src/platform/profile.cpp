@@ -3,28 +3,59 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/version.h"
+
 namespace geno::platform {
 namespace {
 
-std::filesystem::path defaultFolder() {
+// The per-user data folder of the platform, holding one folder per program.
+std::filesystem::path dataHome() {
   const char* home = std::getenv("HOME");
   const std::filesystem::path homePath = home && *home ? home : ".";
 #if defined(__APPLE__)
-  return homePath / "Library" / "Application Support" / "Genogramme";
+  return homePath / "Library" / "Application Support";
 #elif defined(_WIN32)
   const char* appData = std::getenv("APPDATA");
-  return std::filesystem::path(appData && *appData ? appData : ".") / "Genogramme";
+  return appData && *appData ? std::filesystem::path(appData) : homePath;
 #else
   const char* dataHome = std::getenv("XDG_DATA_HOME");
-  return (dataHome && *dataHome ? std::filesystem::path(dataHome) : homePath / ".local" / "share") / "genogramme";
+  return dataHome && *dataHome ? std::filesystem::path(dataHome) : homePath / ".local" / "share";
+#endif
+}
+
+// Where earlier versions kept the profile, before it took the program's identifier.
+std::filesystem::path legacyFolder(const std::filesystem::path& home) {
+#if defined(__APPLE__) || defined(_WIN32)
+  return home / "Genogramme";
+#else
+  return home / "genogramme";
 #endif
 }
 
 }  // namespace
 
+std::filesystem::path profileLocation() {
+  const char* overridden = std::getenv("GENOGRAMME_PROFILE");
+  return overridden && *overridden ? std::filesystem::path(overridden) : dataHome() / kAppId;
+}
+
+std::filesystem::path defaultProfileFolder() {
+  const std::filesystem::path home = dataHome();
+  const std::filesystem::path current = home / kAppId;
+  const std::filesystem::path legacy = legacyFolder(home);
+  std::error_code error;
+  if (std::filesystem::exists(current, error) || !std::filesystem::is_directory(legacy, error)) return current;
+  // One rename in the same parent folder: the whole profile moves at once or
+  // stays where it was. When it cannot move (or another start moved it
+  // first), the profile is read where it is.
+  std::filesystem::rename(legacy, current, error);
+  if (!error || std::filesystem::exists(current, error)) return current;
+  return legacy;
+}
+
 std::filesystem::path profileFolder() {
   const char* overridden = std::getenv("GENOGRAMME_PROFILE");
-  const std::filesystem::path folder = overridden && *overridden ? std::filesystem::path(overridden) : defaultFolder();
+  const std::filesystem::path folder = overridden && *overridden ? std::filesystem::path(overridden) : defaultProfileFolder();
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   return folder;
