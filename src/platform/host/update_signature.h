@@ -9,14 +9,9 @@
 #include <optional>
 #include <string_view>
 
-namespace geno::platform {
+#include "platform/host/update_settings.h"
 
-// The maker's update public key: the base64 text (152 characters) of a
-// minisign public-key file. This value is a stand-in whose secret half was
-// never kept, so no update verifies until the maker puts their own key here.
-inline constexpr std::string_view kUpdatePublicKey =
-    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgM0QxMTMzM0I3NThEQzU2QwpSV1JzeFkxMU96TVJQVjY1NmZJenZSdEdTUE"
-    "9ReXA5cGwxK0JCWUEvSW9wV0s2c1hYd053cE1LZwo=";
+namespace geno::platform {
 
 struct MinisignPublicKey {
   std::array<std::uint8_t, 8> keyId{};

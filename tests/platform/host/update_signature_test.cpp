@@ -5,10 +5,9 @@
 #include "platform/host/update_signature.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
 #include "platform/host/atomic_file.h"
-#include "platform/vault/crypto.h"
+#include "support/minisign_signer.h"
 
 namespace geno::platform {
 namespace {
@@ -17,44 +16,9 @@ std::string fixture(const std::string& name) {
   return readWholeFile(std::string(GENOGRAMME_FIXTURES) + "/host/" + name).value();
 }
 
-std::string b64(std::string_view bytes) {
-  return base64Encode({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-}
+using Signer = test::MinisignSigner;
 
-// A minisign key pair and signer of our own.
-struct Signer {
-  std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> publicKey{};
-  std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey{};
-  std::string keyId = "\x01\x02\x03\x04\x05\x06\x07\x08";
-
-  Signer() {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium");
-    crypto_sign_keypair(publicKey.data(), secretKey.data());
-  }
-  std::string publicKeyText() const {
-    const std::string record = "Ed" + keyId + std::string(publicKey.begin(), publicKey.end());
-    return b64("untrusted comment: minisign public key 0807060504030201\n" + b64(record) + "\n");
-  }
-  std::string sign(std::string_view algorithm, std::string_view message, std::string_view comment) const {
-    const auto rawSign = [&](std::string_view bytes) {
-      std::string signature(crypto_sign_BYTES, '\0');
-      crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                           reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), secretKey.data());
-      return signature;
-    };
-    std::string signed_(message);
-    if (algorithm == "ED") {
-      std::string hash(crypto_generichash_BYTES_MAX, '\0');
-      crypto_generichash(reinterpret_cast<unsigned char*>(hash.data()), hash.size(),
-                         reinterpret_cast<const unsigned char*>(message.data()), message.size(), nullptr, 0);
-      signed_ = hash;
-    }
-    const std::string signature = rawSign(signed_);
-    const std::string global = rawSign(signature + std::string(comment));
-    return "untrusted comment: signature\n" + b64(std::string(algorithm) + keyId + signature) +
-           "\ntrusted comment: " + std::string(comment) + "\n" + b64(global) + "\n";
-  }
-};
+std::string b64(std::string_view bytes) { return test::base64Of(bytes); }
 
 TEST(UpdateSignature, SignaturesOfAnIndependentMinisignImplementationVerify) {
   const std::string key = fixture("update-key.txt");
@@ -104,7 +68,8 @@ TEST(UpdateSignature, EverythingAlteredOrMalformedIsRefused) {
   for (const auto& r : refused) EXPECT_FALSE(verifyUpdateSignature(r.key, package, r.signature)) << r.what;
 }
 
-TEST(UpdateSignature, EmbeddedKeyIsAMinisignPublicKey) {
+TEST(UpdateSignature, BuiltInSettingsAreSound) {
+  EXPECT_TRUE(kUpdateEndpoint.starts_with("https://"));
   EXPECT_EQ(kUpdatePublicKey.size(), 152u);
   EXPECT_TRUE(parseUpdatePublicKey(kUpdatePublicKey));
 }
