@@ -13,6 +13,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
 )
+# Callers that need more (scripts/package.sh) name it here.
+PACKAGES+=(${GENOGRAMME_EXTRA_PACKAGES[@]+"${GENOGRAMME_EXTRA_PACKAGES[@]}"})
 
 missing=()
 for package in "${PACKAGES[@]}"; do
@@ -33,5 +35,6 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  ${GENOGRAMME_CMAKE_ARGS[@]+"${GENOGRAMME_CMAKE_ARGS[@]}"} >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/i18n/messages.h"
+#include "core/version.h"
 
 namespace geno::cli {
 namespace {
@@ -33,10 +34,34 @@ constexpr Command kCommands[] = {
     {"anonymise", "anonymise FILE aucun|initiales|codes", runAnonymise},
 };
 
+void printUsage(std::ostream& out) {
+  out << "usage: genogramme-cli COMMAND [ARGS] [--lang fr|en|pseudo]\n"
+         "       genogramme-cli --help | --version\ncommands:\n";
+  for (const Command& c : kCommands) out << "  " << c.usage << "\n";
+}
+
 int usage(Io io) {
-  io.err << "usage: genogramme-cli COMMAND [ARGS] [--lang fr|en|pseudo]\ncommands:\n";
-  for (const Command& c : kCommands) io.err << "  " << c.usage << "\n";
+  printUsage(io.err);
   return kUsage;
+}
+
+// Asked for help: the usage and what the options and the environment do,
+// on standard output, and a successful exit.
+int help(Io io) {
+  io.out << "genogramme-cli: the commands of Génogramme without its window, for scripts and batch work.\n\n";
+  printUsage(io.out);
+  io.out << "\noptions:\n"
+            "  --lang fr|en|pseudo  language of the texts (default fr)\n"
+            "  -h, --help           print this help\n"
+            "  --version            print the product name and version\n"
+            "\nFILE is a path, or - for standard input. Passwords are read from the first line\n"
+            "of standard input (--password-stdin), never from the command line.\n"
+            "\nenvironment:\n"
+            "  GENOGRAMME_PROFILE   the profile folder (database, local store) of the vault and\n"
+            "                       dossiers commands, instead of the user's own\n"
+            "\nexit status: 0 done, 1 input refused (the message on standard error), 2 wrong usage.\n"
+            "See genogramme-cli(1).\n";
+  return 0;
 }
 
 }  // namespace
@@ -56,6 +81,11 @@ std::optional<std::string> readInput(const std::string& file) {
 }
 
 int runCli(std::vector<std::string> args, Io io) {
+  if (args.size() == 1 && (args.front() == "--help" || args.front() == "-h")) return help(io);
+  if (args.size() == 1 && args.front() == "--version") {
+    io.out << "genogramme-cli (" << kProductName << ") " << kAppVersion << "\n";
+    return 0;
+  }
   std::string language(i18n::kFrench);
   for (auto it = args.begin(); it != args.end();) {
     if (*it == "--lang") {

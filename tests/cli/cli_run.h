@@ -16,8 +16,9 @@ struct CliRun {
   int code = -1;
 };
 
-inline CliRun runCliCommand(const std::string& arguments) {
-  const std::string command = std::string(GENOGRAMME_CLI) + " " + arguments + " 2>/dev/null";
+// Runs a shell command line; standard error is dropped.
+inline CliRun runCommand(const std::string& commandLine) {
+  const std::string command = commandLine + " 2>/dev/null";
   CliRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -26,6 +27,10 @@ inline CliRun runCliCommand(const std::string& arguments) {
   const int status = pclose(pipe);
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+inline CliRun runCliCommand(const std::string& arguments) {
+  return runCommand(std::string(GENOGRAMME_CLI) + " " + arguments);
 }
 
 }  // namespace geno::testing
