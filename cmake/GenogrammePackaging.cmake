@@ -58,8 +58,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vardelune.fr")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "clinical genogram editor, local and encrypted")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Génogramme draws and analyses clinical genograms. A practitioner keeps one
+# CPack puts the summary on the first line itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Génogramme draws and analyses clinical genograms. A practitioner keeps one
 encrypted case file per client and draws the client's family in it; the
 program lays the family out by generation, marks consanguinity and incest,
 analyses repetitions and missing data, anonymises, prints with a legend and
