@@ -29,7 +29,6 @@ Fetched fetch(const UpdateChannelOptions& options, const QUrl& url, std::uint64_
   if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) return Fetched::Unreachable;
   QNetworkAccessManager network;
   network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-  network.setCookieJar(nullptr);
   QNetworkRequest request(url);
   request.setMaximumRedirectsAllowed(5);
   request.setTransferTimeout(static_cast<int>(options.stallTimeout.count()));
