@@ -12,6 +12,7 @@ PACKAGES=(
   libicu-dev nlohmann-json3-dev libsqlite3-dev libssl-dev libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  poppler-utils
 )
 # Callers that need more (scripts/package.sh) name it here.
 PACKAGES+=(${GENOGRAMME_EXTRA_PACKAGES[@]+"${GENOGRAMME_EXTRA_PACKAGES[@]}"})

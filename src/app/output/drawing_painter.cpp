@@ -242,8 +242,8 @@ class Painter {
  public:
   // `inParts`: the drawing is painted part by part (bands of an image), so
   // dash patterns must not start afresh at each part's edge.
-  Painter(QPainter& painter, const Drawing& drawing, bool inParts = false)
-      : p_(painter), drawing_(drawing), inParts_(inParts) {}
+  Painter(QPainter& painter, const Drawing& drawing, bool inParts = false, bool asText = false)
+      : p_(painter), drawing_(drawing), inParts_(inParts), asText_(asText) {}
 
   void paint(const std::vector<Element>& elements) {
     for (const Element& e : elements) paint(e);
@@ -355,7 +355,20 @@ class Painter {
     p_.translate(t.at.x + dx, t.at.y);
     p_.scale(squeeze / kFontScale, 1 / kFontScale);
     if (!outline.halo.isEmpty()) p_.fillPath(outline.halo, Qt::white);
-    p_.fillPath(outline.glyphs, colourOf(t.fill));
+    if (asText_) {
+      // The same glyphs at the same places, written as text.
+      QTextLayout layout(QString::fromStdString(t.text), font);
+      QTextOption option = layout.textOption();
+      option.setUseDesignMetrics(true);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      const QTextLine line = layout.createLine();
+      layout.endLayout();
+      p_.setPen(colourOf(t.fill));
+      for (const QGlyphRun& run : layout.glyphRuns()) p_.drawGlyphRun(QPointF(0, -line.ascent()), run);
+    } else {
+      p_.fillPath(outline.glyphs, colourOf(t.fill));
+    }
     p_.restore();
   }
 
@@ -377,6 +390,7 @@ class Painter {
   QPainter& p_;
   const Drawing& drawing_;
   bool inParts_ = false;
+  bool asText_ = false;
 };
 
 }  // namespace
@@ -385,6 +399,12 @@ void paintElements(QPainter& painter, const Drawing& drawing) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   Painter(painter, drawing).paint(drawing.elements);
+}
+
+void paintDocument(QPainter& painter, const Drawing& drawing) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  Painter(painter, drawing, false, true).paint(drawing.elements);
 }
 
 QSize paintedSize(const Drawing& drawing, double scale) {

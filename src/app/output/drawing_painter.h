@@ -16,6 +16,9 @@ namespace geno::app {
 
 // Paints the elements in drawing units onto the painter's current transform.
 void paintElements(QPainter& painter, const notation::Drawing& drawing);
+// The same for a document (the printer, a PDF): texts are written as text,
+// so that they stay sharp, searchable and small, instead of as outlines.
+void paintDocument(QPainter& painter, const notation::Drawing& drawing);
 
 // The whole drawing at `scale` times its size, on white: the image export
 // uses 2. A null image when the size is empty or too large to allocate.

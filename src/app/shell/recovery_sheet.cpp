@@ -5,12 +5,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -19,6 +19,8 @@
 #include "app/kit/dialogs.h"
 #include "app/kit/icons.h"
 #include "app/kit/texts.h"
+#include "app/output/print_sheet.h"
+#include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
 #include "platform/journal/error_journal.h"
 
@@ -54,6 +56,30 @@ QFont fontOf(const Page& device, double points, bool bold = false, bool mono = f
   return font;
 }
 
+// One line with `spacing` device pixels added between characters, aligned in
+// `area` (left or centred horizontally, top or centred vertically); returns
+// its height. The characters are placed one by one: QFont's own letter
+// spacing is counted in screen pixels and the printer multiplies it by its
+// resolution, so that at 1200 dpi the code ran off the paper.
+double drawSpaced(QPainter& painter, const QRectF& area, Qt::Alignment alignment, const QString& line,
+                  double spacing) {
+  const QFontMetricsF metrics(painter.font(), painter.device());
+  QStringList clusters;
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, line);
+  for (qsizetype start = 0, end = finder.toNextBoundary(); end != -1; start = end, end = finder.toNextBoundary())
+    clusters.append(line.mid(start, end - start));
+  double width = clusters.isEmpty() ? 0 : spacing * static_cast<double>(clusters.size() - 1);
+  for (const QString& cluster : clusters) width += metrics.horizontalAdvance(cluster);
+  double x = alignment & Qt::AlignHCenter ? area.center().x() - width / 2 : area.left();
+  const double height = metrics.ascent() + metrics.descent();
+  const double top = alignment & Qt::AlignVCenter ? area.center().y() - height / 2 : area.top();
+  for (const QString& cluster : clusters) {
+    painter.drawText(QPointF(x, top + metrics.ascent()), cluster);
+    x += metrics.horizontalAdvance(cluster) + spacing;
+  }
+  return metrics.height();
+}
+
 // Draws wrapped text from the top of `area` and returns its height.
 double drawParagraph(QPainter& painter, const QRectF& area, const QString& paragraph, int flags = Qt::AlignLeft) {
   const QRectF bounds =
@@ -67,11 +93,10 @@ double drawParagraph(QPainter& painter, const QRectF& area, const QString& parag
 }  // namespace
 
 QString emergencySheetDate() {
-  const std::string language = i18n::currentLanguage() == i18n::kEnglish ? "en" : "fr";
-  const QLocale locale(language == "en" ? QLocale::English : QLocale::French);
   const QDate today = QDate::currentDate();
-  return language == "en" ? locale.toString(today, QStringLiteral("MMMM dd, yyyy"))
-                          : locale.toString(today, QStringLiteral("dd MMMM yyyy"));
+  const std::string_view language = i18n::currentLanguage() == i18n::kEnglish ? i18n::kEnglish : i18n::kFrench;
+  return QString::fromStdString(i18n::longDate(language, today.year(), static_cast<unsigned>(today.month()),
+                                               static_cast<unsigned>(today.day())));
 }
 
 void paintEmergencySheet(QPainter& painter, const QRectF& area, double dpi, const QString& code) {
@@ -97,21 +122,18 @@ void paintEmergencySheet(QPainter& painter, const QRectF& area, double dpi, cons
   y += drawParagraph(painter, QRectF(0, y, width, page.height()), text("fiche.praticien") + " " + QString(30, '_'));
   y += mm(device, 6);
 
-  QFont label = fontOf(device, 10, true);
-  label.setLetterSpacing(QFont::AbsoluteSpacing, pt(device, 1));
-  painter.setFont(label);
-  y += drawParagraph(painter, QRectF(0, y, width, page.height()), text("fiche.codeLabel").toUpper());
+  painter.setFont(fontOf(device, 10, true));
+  y += drawSpaced(painter, QRectF(0, y, width, page.height()), Qt::AlignLeft | Qt::AlignTop,
+                  text("fiche.codeLabel").toUpper(), pt(device, 1));
   y += mm(device, 2);
 
-  QFont mono = fontOf(device, 18, false, true);
-  mono.setLetterSpacing(QFont::AbsoluteSpacing, pt(device, 2));
-  painter.setFont(mono);
-  const double codeHeight = QFontMetricsF(mono).height();
+  painter.setFont(fontOf(device, 18, false, true));
+  const double codeHeight = QFontMetricsF(painter.font(), painter.device()).height();
   const QRectF box(0, y, width, codeHeight + 2 * mm(device, 6));
   painter.setPen(QPen(Qt::black, pt(device, 1.5), Qt::DashLine));
   painter.drawRect(box);
   painter.setPen(Qt::black);
-  painter.drawText(box, Qt::AlignCenter, code);
+  drawSpaced(painter, box, Qt::AlignCenter, code, pt(device, 2));
   y = box.bottom() + mm(device, 8);
 
   painter.setFont(fontOf(device, 12));
@@ -135,8 +157,18 @@ void paintEmergencySheet(QPainter& painter, const QRectF& area, double dpi, cons
   painter.restore();
 }
 
+bool printEmergencySheet(QPagedPaintDevice& device, const QString& code) {
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  paintEmergencySheet(painter, QRectF(0, 0, device.width(), device.height()), device.logicalDpiY(), code);
+  return painter.end();
+}
+
 void showRecoverySheet(QWidget* parent, const QString& code) {
-  ModalDialog dialog(parent);
+  // A child of the window, not of the control that asked: the style rules of
+  // the settings' cards would otherwise reach the sheet's labels and take the
+  // code box's dashed border away. One sheet, one look.
+  ModalDialog dialog(parent ? parent->window() : nullptr);
   dialog.setObjectName("feuille-code");
   dialog.setWindowTitle(text("code.titre"));
   auto* layout = new QVBoxLayout(&dialog);
@@ -204,13 +236,10 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
   });
   QObject::connect(print, &QPushButton::clicked, &dialog, [&dialog, code] {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    setA4Portrait(printer);
     QPrintDialog ask(&printer, &dialog);
     if (ask.exec() != QDialog::Accepted) return;
-    QPainter painter(&printer);
-    paintEmergencySheet(painter, QRectF(0, 0, printer.width(), printer.height()), printer.logicalDpiY(), code);
+    printEmergencySheet(printer, code);
   });
   QObject::connect(noted, &QPushButton::clicked, &dialog, &QDialog::accept);
   noted->setFocus();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QPagedPaintDevice;
 class QPainter;
 class QRectF;
 class QWidget;
@@ -18,6 +19,11 @@ void showRecoverySheet(QWidget* parent, const QString& code);
 // `area` (the printable part of an A4 portrait page with 15 mm margins) of a
 // device of `dpi` dots per inch.
 void paintEmergencySheet(QPainter& painter, const QRectF& area, double dpi, const QString& code);
+
+// The emergency sheet on one page of `device` (a printer or a PDF writer, at
+// any resolution), laid out on the device's page. False when the device
+// cannot be painted on.
+bool printEmergencySheet(QPagedPaintDevice& device, const QString& code);
 
 // The sheet's "Établie le 05 mars 2026": a two-digit day, the month's full
 // name and the year, in the current language (French for the pseudo-language).

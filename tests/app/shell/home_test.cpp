@@ -18,6 +18,7 @@
 #include "app/shell/home_screen.h"
 #include "app/shell/licences.h"
 #include "app/shell/recovery_check.h"
+#include "app/shell/recovery_sheet.h"
 #include "app/shell/settings_panel.h"
 #include "app/shell/vault_settings.h"
 #include "platform/journal/error_journal.h"
@@ -496,16 +497,31 @@ class HomeTest : public QObject {
     QVERIFY(!open.session->vault().hasRecoveryCode());
 
     QString code;
+    QImage fromSettings;
     vault->openForm(VaultSettings::Mode::RecoveryAdd);
     type(vault, "mdp-actuel", "nouveau mdp");
-    test::onNextDialog([&code](QDialog* sheet) {
+    test::onNextDialog([&](QDialog* sheet) {
       code = sheet->findChild<QLabel*>("code")->text();
+      fromSettings = sheet->findChild<QLabel*>("code")->grab().toImage();
       QTest::keyClick(sheet, Qt::Key_Escape);  // Escape acknowledges like the button
     });
     click(vault, "valider");
     QTRY_VERIFY(!code.isEmpty());
     QTRY_COMPARE(vault->mode(), VaultSettings::Mode::None);
     QVERIFY(open.session->vault().testRecoveryCode(code.toStdString()));
+
+    // The sheet from the settings looks like the one of the vault setup
+    // (shown over the bare window): the same dashed code box.
+    QImage fromSetup;
+    test::onNextDialog([&](QDialog* sheet) {
+      fromSetup = sheet->findChild<QLabel*>("code")->grab().toImage();
+      sheet->accept();
+    });
+    QWidget bare;
+    bare.resize(900, 600);
+    bare.show();
+    showRecoverySheet(&bare, code);
+    QCOMPARE(fromSettings, fromSetup);
   }
 };
 

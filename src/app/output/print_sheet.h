@@ -1,0 +1,95 @@
+#pragma once
+
+// The printed genogram: one sheet with a header (the dossier's name, the
+// date, the anonymity mention), the drawing, the legend of the notation the
+// genogram uses and a footer that counts the persons. The sheet is composed
+// as blocks of the drawing description, so that the preview on screen, the
+// printer and the PDF all paint it through the one QPainter back end.
+//
+// Lengths are CSS pixels (1/96 inch): the sizes on paper are stated in them.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/document/model.h"
+#include "core/notation/drawing.h"
+
+class QPagedPaintDevice;
+
+namespace geno::app {
+
+// What the print preview shows, as the dossier view gives it.
+struct PrintInputs {
+  std::vector<doc::Node> nodes;  // as drawn: anonymised, folded branches left out
+  std::vector<doc::Edge> edges;
+  std::string title;    // the dossier's name as the view shows it
+  std::string mention;  // the anonymity mention, or empty
+  bool events = false;  // the event letters are shown
+};
+
+// What the inputs give, computed once: the drawing (none without a person),
+// the legend entries in table order and the number of persons drawn.
+struct SheetContent {
+  std::optional<notation::Drawing> drawing;
+  std::vector<std::string> legendKeys;
+  int persons = 0;
+  std::string heading;  // "Génogramme — {nom}"
+  std::string date;     // "Établi le 05 mars 2026"
+  std::string mention;
+};
+SheetContent sheetContent(const PrintInputs& inputs);
+
+// The sizes of the sheet: on screen and on paper.
+struct SheetMetrics {
+  double width = 0;  // the width inside the sheet's padding
+  double maxDrawingHeight = 0;
+  double headerGap = 0;  // below the header's rule
+  double headerPadding = 0;
+  double legendGap = 0;  // above the legend's rule
+  double legendPadding = 0;
+  double footerGap = 0;
+  double legendColumn = 0;  // at least this wide
+  double rowGap = 0;
+  double columnGap = 0;
+  double labelSize = 0;
+
+  static SheetMetrics screen(double width);
+  // A4 portrait inside 15 mm margins unless told otherwise.
+  static SheetMetrics paper(double width = 180 / 25.4 * 96);
+};
+
+// One part of the sheet, drawn from its top left and never split across pages.
+struct SheetBlock {
+  std::vector<notation::Element> elements;
+  double height = 0;
+};
+
+struct Sheet {
+  double width = 0;
+  std::vector<notation::Marker> markers;
+  std::vector<SheetBlock> blocks;  // header, drawing (or the empty notice), legend, footer
+};
+Sheet layoutSheet(const SheetContent& content, const SheetMetrics& metrics);
+
+// Where each block goes: pages of (block index, top). A block that does not fit
+// below the ones before it starts a new page.
+using SheetPages = std::vector<std::vector<std::pair<std::size_t, double>>>;
+SheetPages paginate(const Sheet& sheet, double pageHeight);
+
+// The blocks one under the other, as the preview shows them.
+notation::Drawing sheetDrawing(const Sheet& sheet);
+
+// A4 portrait with 15 mm margins: the paper of every printed page.
+void setA4Portrait(QPagedPaintDevice& device);
+
+// Prints the sheet on `device` (a printer or a PDF writer), laid out for its
+// page. False when the device cannot be painted on.
+bool printSheet(QPagedPaintDevice& device, const SheetContent& content);
+
+// The PDF of the sheet, A4 portrait with 15 mm margins; empty on failure.
+QByteArray sheetPdf(const SheetContent& content, int dpi = 300);
+
+}  // namespace geno::app
