@@ -11,10 +11,12 @@
 #include <ostream>
 
 #include "app/output/png_export.h"
+#include "app/output/print_sheet.h"
 #include "cli/cli.h"
 #include "cli/document_input.h"
 #include "core/base/iso_time.h"
 #include "core/clinical/anonymise.h"
+#include "core/document/graph.h"
 #include "core/document/model_json.h"
 #include "core/i18n/messages.h"
 #include "core/notation/standalone.h"
@@ -36,28 +38,61 @@ std::unique_ptr<QGuiApplication> guiForPainting() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// The printed sheet as PDF, titled with the index person's name as shown.
+int writeSheet(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const std::string& mode,
+               const notation::StandaloneOptions& options, const std::string& target, Io io) {
+  app::PrintInputs inputs{nodes, edges, "", options.mention, options.evenements};
+  for (const doc::Node& node : nodes) {
+    if (doc::isPerson(node) && doc::isPatient(node)) inputs.title = doc::fullName(doc::identityOf(node));
+  }
+  std::filesystem::path out(target);
+  std::error_code error;
+  if (std::filesystem::is_directory(out, error)) {
+    std::string name = notation::imageFileName(nodes, mode, utcDate(systemNow()));
+    name.replace(name.size() - 4, 4, ".pdf");
+    out /= name;
+  }
+  const std::unique_ptr<QGuiApplication> gui = guiForPainting();
+  const QByteArray pdf = app::sheetPdf(app::sheetContent(inputs));
+  if (pdf.isEmpty()) {
+    io.err << i18n::translate("canevas.err.image") << "\n";
+    return kRefused;
+  }
+  if (const auto failure = platform::writeFileAtomically(out, std::string_view(pdf.constData(), pdf.size()))) {
+    io.err << "cannot write " << out.string() << ": " << *failure << "\n";
+    return kRefused;
+  }
+  io.out << out.string() << "\n";
+  return kOk;
+}
+
 }  // namespace
 
-// render FILE --svg OUT | --png OUT [--legend] [--events] [--anonymise MODE]:
-// the standalone drawing of the genogram. An OUT that is a folder receives the
-// image under the export's file name; the path written is printed.
+// render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] [--anonymise MODE]:
+// the standalone drawing of the genogram, or the printed sheet (header,
+// drawing, legend, footer) as PDF. An OUT that is a folder receives the file
+// under the export's file name; the path written is printed.
 int runRender(std::span<const std::string> args, Io io) {
   constexpr const char* kUsageText =
-      "usage: genogramme-cli render FILE --svg OUT | --png OUT [--legend] [--events] "
+      "usage: genogramme-cli render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] "
       "[--anonymise aucun|initiales|codes]\n";
   std::optional<std::string> file;
   std::optional<std::string> svgOut;
   std::optional<std::string> pngOut;
+  std::optional<std::string> pdfOut;
   std::string mode(clinical::anonymity::kAucun);
   notation::StandaloneOptions options;
   bool wrong = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (arg == "--svg" && hasValue && !svgOut && !pngOut) {
+    const bool noOut = !svgOut && !pngOut && !pdfOut;
+    if (arg == "--svg" && hasValue && noOut) {
       svgOut = args[++i];
-    } else if (arg == "--png" && hasValue && !svgOut && !pngOut) {
+    } else if (arg == "--png" && hasValue && noOut) {
       pngOut = args[++i];
+    } else if (arg == "--pdf" && hasValue && noOut) {
+      pdfOut = args[++i];
     } else if (arg == "--anonymise" && hasValue && isAnonymityMode(args[i + 1])) {
       mode = args[++i];
     } else if (arg == "--legend") {
@@ -70,7 +105,7 @@ int runRender(std::span<const std::string> args, Io io) {
       wrong = true;
     }
   }
-  if (wrong || !file || (!svgOut && !pngOut)) {
+  if (wrong || !file || (!svgOut && !pngOut && !pdfOut)) {
     io.err << kUsageText;
     return kUsage;
   }
@@ -78,6 +113,7 @@ int runRender(std::span<const std::string> args, Io io) {
   if (!lists) return kRefused;
   const clinical::AnonymisedGenogram shown = clinical::anonymiseGenogram(lists->nodes, lists->edges, mode);
   if (clinical::isActiveAnonymity(mode)) options.mention = i18n::translate("notation.mentionAnonyme");
+  if (pdfOut) return writeSheet(shown.nodes, shown.edges, mode, options, *pdfOut, io);
   const std::optional<notation::Drawing> drawing = notation::standaloneDrawing(shown.nodes, shown.edges, options);
   if (!drawing) {
     io.err << "no person to draw\n";

@@ -32,6 +32,7 @@ TEST(CliRender, WritesTheImageUnderItsExportName) {
       {"--png " + dir + " --legend --events", "genogramme-Camille-Exemple-DATE.png", "\x89PNG"},
       {"--png " + dir + " --anonymise codes", "genogramme-anonyme-DATE.png", "\x89PNG"},
       {"--svg " + dir + " --anonymise initiales", "genogramme-anonyme-DATE.svg", "<svg"},
+      {"--pdf " + dir + " --events", "genogramme-Camille-Exemple-DATE.pdf", "%PDF"},
   };
   for (const Case& c : cases) {
     const CliRun run = runCliCommand("render " + kFamily + " " + c.options);

@@ -19,16 +19,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <functional>
 #include <utility>
 
 #include "app/editor/canvas_view.h"
 #include "app/editor/display_lists.h"
 #include "app/editor/dossier_panel.h"
-#include "app/kit/floating_bar.h"
 #include "app/editor/halo.h"
 #include "app/editor/save_queue.h"
 #include "app/kit/background.h"
 #include "app/kit/dialogs.h"
+#include "app/kit/floating_bar.h"
+#include "app/output/events_page.h"
+#include "app/output/print_preview.h"
 #include "app/shell/responsive_file_vault.h"
 #include "app/shell/session.h"
 #include "core/clinical/anonymise.h"
@@ -209,6 +213,18 @@ void DossierView::buildHeader() {
     QAction* exported = menu->addAction(text("actions.exporter"), this, &DossierView::exportBackup);
     exported->setToolTip(text("actions.exporter.aide"));
     exported->setEnabled(loaded());
+    // Until the dossier actions menu is complete, its output entries stand here.
+    const std::array<std::pair<const char*, std::function<void()>>, 4> outputs = {{
+        {"actions.imprimer", [this] { openPrintPreview(); }},
+        {"actions.image", [this] { exportImage(ImageFormat::Png); }},
+        {"actions.svg", [this] { exportImage(ImageFormat::Svg); }},
+        {"actions.evenementsDossier", [this] { openEventsPage(); }},
+    }};
+    for (const auto& [key, run] : outputs) {
+      QAction* action = menu->addAction(text(key), this, run);
+      action->setToolTip(text(std::string(key) + ".aide"));
+      action->setEnabled(loaded());
+    }
     menu->setToolTipsVisible(true);
   });
   row->addWidget(actionsButton_);
@@ -716,6 +732,47 @@ void DossierView::exportBackup() {
   }
 }
 
+PrintInputs DossierView::printInputs() const {
+  PrintInputs inputs;
+  if (!editor_) return inputs;
+  DisplayLists lists =
+      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->hiddenNodes()});
+  inputs.nodes = std::move(lists.nodes);
+  inputs.edges = std::move(lists.edges);
+  inputs.title = titleName();
+  if (clinical::isActiveAnonymity(editor_->anonymityMode())) inputs.mention = i18n::translate("notation.mentionAnonyme");
+  inputs.events = editor_->eventsVisible();
+  return inputs;
+}
+
+void DossierView::openPrintPreview() {
+  if (!editor_ || OutputPage::openOver(this)) return;
+  app::openPrintPreview(this, printInputs(),
+                        {.anonymityMode = editor_->anonymityMode(),
+                         .ask = {},
+                         .alert = [this](const QString& message) { dialogs_.alert(this, message); },
+                         .print = {}});
+}
+
+void DossierView::exportImage(ImageFormat format) {
+  if (!editor_) return;
+  exportOutput(
+      printInputs(), editor_->anonymityMode(), format,
+      [this](const QString& name, ImageFormat f) { return askSavePath(this, name, f); },
+      [this](const QString& message) { dialogs_.alert(this, message); });
+}
+
+void DossierView::openEventsPage() {
+  if (!editor_ || OutputPage::openOver(this)) return;
+  // Every event, the folded branches' included, with the names as shown.
+  DisplayLists lists = displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), {}});
+  const bool anonymised = clinical::isActiveAnonymity(editor_->anonymityMode());
+  std::string name = titleName();
+  app::openEventsPage(this, {std::move(lists.nodes), std::move(lists.edges), name, anonymised},
+                      eventsFileExport(this, name, anonymised, {},
+                                       [this](const QString& message) { dialogs_.alert(this, message); }));
+}
+
 void DossierView::linkHalfSiblings() {
   if (!editor_) return;
   const doc::HalfSiblingConnectors plan = editor_->planHalfSiblings();
@@ -776,7 +833,8 @@ bool DossierView::eventFilter(QObject* watched, QEvent* event) {
     // the parents of the focused widget).
     // A dialog or a menu in front keeps its keys.
     if (widget && widget->window() == window() && widget == QApplication::focusWidget() &&
-        !QApplication::activeModalWidget() && !ModalDialog::shown() && !QApplication::activePopupWidget())
+        !QApplication::activeModalWidget() && !ModalDialog::shown() && !QApplication::activePopupWidget() &&
+        !OutputPage::holds(widget))
       return handleKey(static_cast<QKeyEvent*>(event));
   }
   return QWidget::eventFilter(watched, event);

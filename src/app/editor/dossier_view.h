@@ -21,6 +21,7 @@
 
 #include "app/editor/dossier_editor.h"
 #include "app/kit/texts.h"
+#include "app/output/image_export.h"
 
 class QLabel;
 class QTimer;
@@ -74,6 +75,12 @@ class DossierView : public QWidget {
   // "Exporter une sauvegarde": the genogram file through the save dialog;
   // once written, the dossier remembers the date.
   void exportBackup();
+  // The print preview, the image and SVG exports and the events page, each
+  // given the genogram as the canvas shows it.
+  PrintInputs printInputs() const;
+  void openPrintPreview();
+  void exportImage(ImageFormat format);
+  void openEventsPage();
 
   // The questions and alerts of the view (tests replace them).
   bool confirm(const QString& question) { return dialogs_.confirm(this, question); }

@@ -1,0 +1,81 @@
+#include "app/output/image_export.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+
+#include "app/output/png_export.h"
+#include "app/shell/texts.h"
+#include "core/base/iso_time.h"
+#include "core/document/graph.h"
+#include "core/notation/standalone.h"
+#include "core/notation/svg_writer.h"
+#include "platform/host/atomic_file.h"
+
+namespace geno::app {
+namespace {
+
+const char* extensionOf(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Png: return ".png";
+    case ImageFormat::Svg: return ".svg";
+    case ImageFormat::Pdf: return ".pdf";
+  }
+  return ".png";
+}
+
+}  // namespace
+
+QString outputFileName(const PrintInputs& inputs, const std::string& anonymityMode, ImageFormat format,
+                       const std::string& utcDate) {
+  std::string name = notation::imageFileName(inputs.nodes, anonymityMode, utcDate);
+  name.replace(name.size() - 4, 4, extensionOf(format));
+  return QString::fromStdString(name);
+}
+
+OutputBytes outputBytes(const PrintInputs& inputs, ImageFormat format) {
+  if (format == ImageFormat::Pdf) {
+    const QByteArray pdf = sheetPdf(sheetContent(inputs));
+    if (pdf.isEmpty()) return {{}, "canevas.err.image"};
+    return {pdf.toStdString(), {}};
+  }
+  const std::optional<notation::Drawing> drawing =
+      notation::standaloneDrawing(inputs.nodes, inputs.edges,
+                                  {.legende = true, .mention = inputs.mention, .evenements = inputs.events});
+  if (!drawing) return {{}, "canevas.err.image"};
+  if (format == ImageFormat::Svg) return {notation::svgDocument(*drawing), {}};
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!writePng(*drawing, 2, buffer)) return {{}, "canevas.err.image"};
+  return {png.toStdString(), {}};
+}
+
+QString askSavePath(QWidget* parent, const QString& suggestedName, ImageFormat format) {
+  const QString filter = format == ImageFormat::Png   ? QStringLiteral("PNG (*.png)")
+                         : format == ImageFormat::Svg ? QStringLiteral("SVG (*.svg)")
+                                                      : QStringLiteral("PDF (*.pdf)");
+  return QFileDialog::getSaveFileName(parent, QString(), suggestedName, filter);
+}
+
+void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, ImageFormat format,
+                  const AskPath& ask, const std::function<void(const QString&)>& alert) {
+  // Nothing to draw, nothing to ask; the printed sheet still says so itself.
+  if (format != ImageFormat::Pdf && std::none_of(inputs.nodes.begin(), inputs.nodes.end(), doc::isPerson)) return;
+  const QString path = ask(outputFileName(inputs, anonymityMode, format, utcDate(systemNow())), format);
+  if (path.isEmpty()) return;
+  OutputBytes output;
+  {
+    // A large genogram takes a moment to paint and compress.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    output = outputBytes(inputs, format);
+    QApplication::restoreOverrideCursor();
+  }
+  if (!output.failureKey.empty()) {
+    alert(text(output.failureKey));
+    return;
+  }
+  if (platform::writeFileAtomically(path.toStdString(), output.bytes)) alert(text("canevas.err.enregistrement"));
+}
+
+}  // namespace geno::app

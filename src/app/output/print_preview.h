@@ -1,0 +1,54 @@
+#pragma once
+
+// The print preview: the sheet as it will print, over the dossier view, with
+// « Imprimer / Enregistrer en PDF » (the system's print dialog) and
+// « Enregistrer en PDF » (straight to a file, for systems whose print dialog
+// offers no PDF printer). A function of the inputs alone: whoever opens it
+// gives the nodes, edges, title, mention and events switch.
+
+#include <functional>
+#include <string>
+
+#include "app/output/image_export.h"
+#include "app/output/output_page.h"
+#include "app/output/print_sheet.h"
+
+namespace geno::app {
+
+class SheetView;
+
+class PrintPreview : public OutputPage {
+  Q_OBJECT
+
+ public:
+  struct Hooks {
+    std::string anonymityMode = "aucun";  // for the PDF's file name
+    AskPath ask;                          // the save dialog (tests give a path)
+    std::function<void(const QString&)> alert;
+    // Prints on a printer set up by the system's dialog; tests replace it.
+    std::function<bool(QWidget* parent, const SheetContent& content)> print;
+  };
+
+  PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks);
+
+  const SheetContent& content() const { return content_; }
+  // The sheet as shown, in CSS pixels (tests, screenshots).
+  SheetView* sheetView() const { return view_; }
+
+  void print();
+  void savePdf();
+
+ private:
+  PrintInputs inputs_;
+  Hooks hooks_;
+  SheetContent content_;
+  SheetView* view_ = nullptr;
+};
+
+// Opens the preview over `host`.
+PrintPreview* openPrintPreview(QWidget* host, const PrintInputs& inputs, PrintPreview::Hooks hooks);
+
+// The system's print dialog, then the sheet on the printer chosen.
+bool printWithDialog(QWidget* parent, const SheetContent& content);
+
+}  // namespace geno::app

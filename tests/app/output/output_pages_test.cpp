@@ -1,0 +1,204 @@
+// The output of a dossier: the printed sheet (its blocks and pages), the
+// print preview and the events page as a user drives them (focus kept
+// inside, Escape, rows that toggle, exports), and the image files.
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/output/events_page.h"
+#include "app/output/image_export.h"
+#include "app/output/print_preview.h"
+#include "app/output/print_sheet.h"
+#include "app/shell/texts.h"
+#include "core/document/example_family.h"
+#include "core/layout/search.h"
+#include "core/notation/standalone.h"
+
+namespace geno::app {
+namespace {
+
+PrintInputs exampleInputs(bool events = false) {
+  const doc::ExampleFamily family = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2}).value();
+  const layout::LayoutResult laid = layout::layoutGenogram(family.nodes, family.edges, std::nullopt);
+  return {laid.places, family.edges, "Camille Exemple", "", events};
+}
+
+int personsIn(const PrintInputs& inputs) {
+  return static_cast<int>(std::count_if(inputs.nodes.begin(), inputs.nodes.end(), doc::isPerson));
+}
+
+}  // namespace
+
+class OutputPagesTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { i18n::setLanguage("fr"); }
+
+  // On paper the drawing fills the width unless it would be taller than
+  // 160 mm; the legend follows whole, on the next page when it does not fit.
+  void sheetOnPaper() {
+    const PrintInputs inputs = exampleInputs(true);
+    const SheetContent content = sheetContent(inputs);
+    QCOMPARE(content.persons, personsIn(inputs));
+    QCOMPARE(QString::fromStdString(content.heading), QStringLiteral("Génogramme — Camille Exemple"));
+    QVERIFY(std::find(content.legendKeys.begin(), content.legendKeys.end(), "evt:sante") != content.legendKeys.end());
+    QVERIFY(sheetContent(exampleInputs(false)).legendKeys.size() < content.legendKeys.size());
+
+    const SheetMetrics paper = SheetMetrics::paper();
+    const Sheet sheet = layoutSheet(content, paper);
+    QCOMPARE(sheet.blocks.size(), std::size_t(4));
+    const double drawingHeight = sheet.blocks[1].height;
+    const double drawingWidth = content.drawing->width * drawingHeight / content.drawing->height;
+    QVERIFY(drawingHeight <= 160 / 25.4 * 96 + 1e-6);
+    QVERIFY(drawingWidth <= paper.width + 1e-6);
+    QVERIFY(std::abs(drawingWidth - paper.width) < 1 || std::abs(drawingHeight - 160 / 25.4 * 96) < 1);
+
+    const double pageHeight = 267 / 25.4 * 96;
+    const SheetPages pages = paginate(sheet, pageHeight);
+    for (const auto& page : pages) {
+      for (const auto& [index, top] : page) QVERIFY(top + sheet.blocks[index].height <= pageHeight || top == 0);
+    }
+    // A page too short for the legend below the drawing: the legend starts the next one, whole.
+    const double shortPage = sheet.blocks[0].height + sheet.blocks[1].height + sheet.blocks[2].height / 2;
+    const SheetPages split = paginate(sheet, shortPage);
+    QCOMPARE(split.size(), std::size_t(2));
+    QCOMPARE(split[1].front(), (std::pair<std::size_t, double>(2, 0)));
+  }
+
+  // Without a person: the notice in place of the drawing, the legend and
+  // the footer still there, counting 0 in the singular form.
+  void sheetWithoutPersons() {
+    const SheetContent content = sheetContent({{}, {}, "  ", "", false});
+    QVERIFY(!content.drawing);
+    QCOMPARE(QString::fromStdString(content.heading), QStringLiteral("Génogramme — Sans nom"));
+    const Sheet sheet = layoutSheet(content, SheetMetrics::paper());
+    QCOMPARE(sheet.blocks.size(), std::size_t(4));
+    const QByteArray pdf = sheetPdf(content);
+    QVERIFY(pdf.startsWith("%PDF"));
+  }
+
+  void previewKeepsTheFocusAndGivesItBack() {
+    QWidget host;
+    host.resize(1280, 800);
+    auto* before = new QPushButton(QStringLiteral("avant"), &host);
+    host.show();
+    before->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    int printed = -1;
+    QTemporaryDir folder;
+    const QString pdfPath = folder.filePath(QStringLiteral("sortie.pdf"));
+    QString proposed;
+    PrintPreview* preview = openPrintPreview(
+        &host, exampleInputs(),
+        {.anonymityMode = "aucun",
+         .ask = [&](const QString& name, ImageFormat) { proposed = name; return pdfPath; },
+         .alert = [](const QString& message) { QFAIL(qPrintable(message)); },
+         .print = [&](QWidget*, const SheetContent& content) { printed = content.persons; return true; }});
+    QPointer<PrintPreview> alive = preview;
+    QVERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QVERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+
+    preview->findChild<QPushButton*>("imprimer")->click();
+    QCOMPARE(printed, personsIn(exampleInputs()));
+    preview->findChild<QPushButton*>("pdf")->click();
+    QVERIFY(proposed.startsWith(QStringLiteral("genogramme-Camille-Exemple-")) && proposed.endsWith(".pdf"));
+    QFile written(pdfPath);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(4) == "%PDF");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!preview->isVisible());
+    QCOMPARE(QApplication::focusWidget(), before);
+    QTRY_VERIFY(!alive);
+  }
+
+  void imageFiles() {
+    const PrintInputs inputs = exampleInputs(true);
+    const auto drawing = notation::standaloneDrawing(inputs.nodes, inputs.edges,
+                                                     {.legende = true, .mention = {}, .evenements = true});
+    const OutputBytes png = outputBytes(inputs, ImageFormat::Png);
+    QVERIFY(png.failureKey.empty());
+    const QImage image = QImage::fromData(QByteArray::fromStdString(png.bytes), "PNG");
+    QCOMPARE(image.size(), QSize(int(std::round(drawing->width * 2)), int(std::round(drawing->height * 2))));
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));
+    QVERIFY(outputBytes(inputs, ImageFormat::Svg).bytes.starts_with("<svg"));
+    QCOMPARE(outputFileName(inputs, "codes", ImageFormat::Svg, "2026-12-14"),
+             QStringLiteral("genogramme-anonyme-2026-12-14.svg"));
+
+    // A place that cannot be written: the catalogue's error, and no file.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("absent/image.png"));
+    QStringList alerts;
+    exportOutput(
+        inputs, "aucun", ImageFormat::Png, [&](const QString&, ImageFormat) { return path; },
+        [&](const QString& message) { alerts << message; });
+    QCOMPARE(alerts, QStringList{text("canevas.err.enregistrement")});
+    QVERIFY(!QFile::exists(path));
+    // Without a person there is no image and nothing is asked.
+    bool asked = false;
+    exportOutput(
+        {{}, {}, "", "", false}, "aucun", ImageFormat::Png,
+        [&](const QString&, ImageFormat) { asked = true; return QString(); }, [](const QString&) {});
+    QVERIFY(!asked);
+  }
+
+  void eventsPageRowsAndExport() {
+    QWidget host;
+    host.resize(1280, 800);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const PrintInputs inputs = exampleInputs();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("evenements.json"));
+    EventsPage* page = openEventsPage(&host, {inputs.nodes, inputs.edges, "Camille Exemple", false},
+                                      eventsFileExport(&host, "Camille Exemple", false,
+                                                       [&](const QString&) { return path; },
+                                                       [](const QString& message) { QFAIL(qPrintable(message)); }));
+    auto* exportButton = page->findChild<QPushButton*>("exporter");
+    const int dated = page->list().datedCount();
+    QVERIFY(dated > 0);
+    QCOMPARE(exportButton->text(), text("recap.page.exporter", {{"n", dated}}));
+
+    // A press anywhere on a row toggles its check.
+    QTableView* table = page->table();
+    const QModelIndex row = table->model()->index(0, 2);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(row).center());
+    QCOMPARE(exportButton->text(), text("recap.page.exporter", {{"n", dated - 1}}));
+    QCOMPARE(table->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+    page->setYears(QStringLiteral("3000"), QString());
+    QVERIFY(!exportButton->isEnabled());
+    QVERIFY(page->findChild<QLabel*>("aucun-filtre")->isVisibleTo(page));
+    page->setYears(QString(), QString());
+    exportButton->click();
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QJsonObject record = QJsonDocument::fromJson(written.readAll()).object();
+    QCOMPARE(record.value("format").toString(), QStringLiteral("genogramme-evenements"));
+    QCOMPARE(record.value("evenements").toArray().size(), dated - 1);
+    QVERIFY(page->isVisible());  // the page stays open after the export
+    QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!page->isVisible());
+  }
+};
+
+}  // namespace geno::app
+
+QTEST_MAIN(geno::app::OutputPagesTest)
+#include "output_pages_test.moc"
