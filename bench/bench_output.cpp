@@ -37,6 +37,7 @@ void BM_PrintPreviewOpens(benchmark::State& state) {
   for (auto _ : state) {
     auto* preview = app::openPrintPreview(&host, inputs, {});
     // The sheet as it first shows: laid out at the window's width and painted.
+    QApplication::processEvents();
     benchmark::DoNotOptimize(preview->sheetView()->grab());
     state.PauseTiming();
     delete preview;
@@ -83,6 +84,7 @@ void BM_EventsPageOpens(benchmark::State& state) {
   std::size_t events = 0;
   for (auto _ : state) {
     auto* page = app::openEventsPage(&host, inputs, {});
+    QApplication::processEvents();
     benchmark::DoNotOptimize(page->grab());
     events = page->list().all().size();
     state.PauseTiming();

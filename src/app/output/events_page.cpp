@@ -154,7 +154,7 @@ void EventsPage::buildFilters(QWidget* sheet) {
     pill->setObjectName(QStringLiteral("categorie-") + QString::fromUtf8(category.data(), category.size()));
     pill->setCheckable(true);
     pill->setAutoDefault(false);
-    pill->setStyleSheet(QStringLiteral("QPushButton { border-radius: 14px; padding: 4px 12px; }"));
+    setRole(pill, Role::Pill);
     connect(pill, &QPushButton::toggled, this, [this, key = std::string(category)] {
       list_.toggleCategory(key);
       refresh();
@@ -240,6 +240,7 @@ void EventsPage::buildFilters(QWidget* sheet) {
   checks->addWidget(all);
   checks->addWidget(none);
   checks->addWidget(hidden_, 1);
+  checks->addStretch();
   sheetColumn()->addLayout(checks);
 
   noMatch_ = makeLabel(sheet, Role::Muted);
@@ -265,8 +266,8 @@ void EventsPage::buildFilters(QWidget* sheet) {
   table_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Interactive);
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->setColumnWidth(0, 150);
-  table_->setColumnWidth(1, 220);
-  table_->setColumnWidth(2, 230);
+  table_->setColumnWidth(1, 240);
+  table_->setColumnWidth(2, 270);
   table_->setMinimumHeight(320);
   table_->setAccessibleName(text("recap.page.titreBarre"));
   table_->setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; border-radius: 8px; "

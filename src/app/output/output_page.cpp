@@ -35,8 +35,13 @@ OutputPage::OutputPage(QWidget* host) : QWidget(host), host_(host) {
   barRow_ = new QHBoxLayout;
   barRow_->setSpacing(8);
   barColumn_->addLayout(barRow_);
-  layout->addWidget(bar_, 0, Qt::AlignHCenter);
-  bar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // Centred, as wide as the window allows up to the maximum.
+  auto* barLine = new QHBoxLayout;
+  barLine->addStretch(0);
+  barLine->addWidget(bar_, 1);
+  barLine->addStretch(0);
+  layout->addLayout(barLine);
+  bar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
 
   scroller_ = new QScrollArea(this);
   scroller_->setObjectName("defilement-page");
@@ -58,7 +63,9 @@ OutputPage::OutputPage(QWidget* host) : QWidget(host), host_(host) {
   sheetColumn_ = new QVBoxLayout(sheet_);
   sheetColumn_->setContentsMargins(40, 32, 40, 32);
   sheetColumn_->setSpacing(10);
+  centre->addStretch(0);
   centre->addWidget(sheet_, 1, Qt::AlignTop);
+  centre->addStretch(0);
   scroller_->setWidget(holder);
   layout->addWidget(scroller_, 1);
   hide();

@@ -114,10 +114,20 @@ SheetBlock legendBlockOf(const SheetContent& content, const SheetMetrics& metric
     cell.translate = {(i % columns) * (column + gap), y + (i / columns) * (kLegendEntryHeight + metrics.rowGap)};
     cell.children = legendEntryDrawing(*entry);
     const double textX = entry->width + 8;
-    cell.children.push_back(element(fitted(
-        textAt({textX, kLegendEntryHeight / 2 + metrics.labelSize * 0.36}, legendEntryText(*entry), metrics.labelSize,
-               kLabel),
-        column - textX)));
+    const double room = column - textX;
+    const std::string label = legendEntryText(*entry);
+    // Too long for its column: on two smaller lines, else squeezed.
+    const double smaller = metrics.labelSize * 0.86;
+    const auto lines = renderedTextWidth(label, metrics.labelSize) > room ? twoLines(label, smaller, room) : std::nullopt;
+    if (lines) {
+      const double middle = kLegendEntryHeight / 2;
+      cell.children.push_back(element(textAt({textX, middle - 1.5}, lines->first, smaller, kLabel)));
+      cell.children.push_back(element(textAt({textX, middle + smaller - 0.5}, lines->second, smaller, kLabel)));
+    } else {
+      cell.children.push_back(element(
+          fitted(textAt({textX, kLegendEntryHeight / 2 + metrics.labelSize * 0.36}, label, metrics.labelSize, kLabel),
+                 room)));
+    }
     block.elements.push_back(element(std::move(cell)));
     ++i;
   }

@@ -257,10 +257,6 @@ std::vector<LegendEntry> legendFor(const std::vector<doc::Node>& nodes, const st
   return out;
 }
 
-namespace {
-
-// The text cut at the space that leaves the shorter longest line, when both
-// lines then fit in `room` at `size`.
 std::optional<std::pair<std::string, std::string>> twoLines(std::string_view text, double size, double room) {
   std::optional<std::pair<std::string, std::string>> best;
   double bestWidth = room;
@@ -275,8 +271,6 @@ std::optional<std::pair<std::string, std::string>> twoLines(std::string_view tex
   }
   return best;
 }
-
-}  // namespace
 
 LegendBlock legendBlock(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
                         double availableWidth, bool includeEvents) {

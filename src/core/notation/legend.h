@@ -4,9 +4,11 @@
 // text. The help shows all of it; the standalone drawing and the print show
 // the entries a genogram uses.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/document/model.h"
@@ -39,6 +41,10 @@ std::set<std::string> usedLegendKeys(const std::vector<doc::Node>& nodes, const 
 // The used entries, in table order.
 std::vector<LegendEntry> legendFor(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
                                    bool includeEvents);
+
+// A text too long for one line cut at the space that leaves the shorter
+// longest line, when both lines then fit in `room` at `size`.
+std::optional<std::pair<std::string, std::string>> twoLines(std::string_view text, double size, double room);
 
 struct LegendBlock {
   std::vector<Element> elements;  // origin at the block's top left

@@ -10,6 +10,7 @@
 #include "app/editor/canvas_view.h"
 #include "app/editor/dossier_view.h"
 #include "app/editor/halo.h"
+#include "app/output/print_preview.h"
 #include "app/shell/shell_support.h"
 #include "app/kit/theme.h"
 #include "core/document/example_family.h"
@@ -357,6 +358,35 @@ class DossierViewTest : public QObject {
     open.view->linkHalfSiblings();
     QCOMPARE(open.alerts.back(), QString::fromStdString(i18n::translate("canevas.info.aucuneDemiFratrie")));
     QCOMPARE(open.editor().history().pastSize(), steps);
+  }
+
+  // The output pages over the view keep their keys: Escape closes the page
+  // (the person stays selected), Ctrl+Z undoes nothing behind it. The print
+  // preview counts the persons the canvas shows.
+  void outputPagesKeepTheirKeys() {
+    Open open(true);
+    Q_EMIT open.view->canvas()->nameCommitted("patient", QStringLiteral("Dominique"));
+    open.view->flush();
+    open.select("patient");
+    for (const bool events : {true, false}) {
+      if (events) open.view->openEventsPage();
+      else open.view->openPrintPreview();
+      OutputPage* page = OutputPage::openOver(open.view);
+      QVERIFY(page);
+      auto* close = page->findChild<QPushButton*>("fermer");
+      close->setFocus();
+      QTest::keyClick(close, Qt::Key_Z, Qt::ControlModifier);
+      QCOMPARE(doc::identityOf(*doc::findNode(open.editor().document().nodes, "patient")).firstName,
+               std::optional<std::string>("Dominique"));
+      if (auto* preview = qobject_cast<PrintPreview*>(page)) {
+        const auto& shown = open.view->canvas()->content().nodes;
+        QCOMPARE(preview->content().persons, int(std::count_if(shown.begin(), shown.end(), doc::isPerson)));
+        QCOMPARE(QString::fromStdString(preview->content().heading), QStringLiteral("Génogramme — Dominique Exemple"));
+      }
+      QTest::keyClick(close, Qt::Key_Escape);
+      QVERIFY(!OutputPage::openOver(open.view));
+      QCOMPARE(open.editor().selectedPersonId(), std::optional<std::string>("patient"));
+    }
   }
 
   void aFailedSaveShowsOnTheBadgeAndInTheJournal() {

@@ -52,6 +52,8 @@ app::PrintInputs inputs(const std::string& mode, bool events) {
 }
 
 void shoot(QWidget& page, const QString& name) {
+  // Layouts settle in the event loop.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
   if (!page.grab().save(outdir + "/" + name)) std::exit(1);
   std::cout << (outdir + "/" + name).toStdString() << "\n";
 }
