@@ -31,6 +31,18 @@ struct TextOutline {
   double advance = 0;
 };
 
+// The text on one line, with the font's design metrics (no rounding to
+// the pixels of the enlarged size).
+QTextLine layOutOneLine(QTextLayout& layout) {
+  QTextOption option = layout.textOption();
+  option.setUseDesignMetrics(true);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  return line;
+}
+
 // Glyph outlines and halos, made once per font, halo width and glyph and kept
 // for every later text: FreeType runs the font's hinting program each time it
 // hands over an outline, even for text drawn unhinted, stroking a halo round
@@ -43,12 +55,7 @@ class GlyphOutlines {
   // `haloWidth` in the font's pixels.
   TextOutline of(const QFont& font, const QString& text, double haloWidth) {
     QTextLayout layout(text, font);
-    QTextOption option = layout.textOption();
-    option.setUseDesignMetrics(true);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
+    const QTextLine line = layOutOneLine(layout);
     // The glyphs are looked up under the lock, and put together outside it.
     struct Placed {
       Glyph glyph;
@@ -358,12 +365,7 @@ class Painter {
     if (asText_) {
       // The same glyphs at the same places, written as text.
       QTextLayout layout(QString::fromStdString(t.text), font);
-      QTextOption option = layout.textOption();
-      option.setUseDesignMetrics(true);
-      layout.setTextOption(option);
-      layout.beginLayout();
-      const QTextLine line = layout.createLine();
-      layout.endLayout();
+      const QTextLine line = layOutOneLine(layout);
       p_.setPen(colourOf(t.fill));
       for (const QGlyphRun& run : layout.glyphRuns()) p_.drawGlyphRun(QPointF(0, -line.ascent()), run);
     } else {
