@@ -76,7 +76,9 @@ void OutputPage::open() {
   setGeometry(host_->rect());
   show();
   raise();
-  if (!isAncestorOf(QApplication::focusWidget())) focusNextPrevChild(true);
+  // The page itself takes the keyboard: Tab then goes to its first control,
+  // and a stray Enter presses nothing.
+  setFocus(Qt::OtherFocusReason);
 }
 
 void OutputPage::close() {

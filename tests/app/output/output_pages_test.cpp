@@ -32,6 +32,8 @@ PrintInputs exampleInputs(bool events = false) {
   return {laid.places, family.edges, "Camille Exemple", "", events};
 }
 
+bool inside(const QWidget* page, const QWidget* widget) { return widget == page || page->isAncestorOf(widget); }
+
 int personsIn(const PrintInputs& inputs) {
   return static_cast<int>(std::count_if(inputs.nodes.begin(), inputs.nodes.end(), doc::isPerson));
 }
@@ -105,13 +107,15 @@ class OutputPagesTest : public QObject {
          .alert = [](const QString& message) { QFAIL(qPrintable(message)); },
          .print = [&](QWidget*, const SheetContent& content) { printed = content.persons; return true; }});
     QPointer<PrintPreview> alive = preview;
-    QVERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(QApplication::focusWidget(), preview);
+    QTest::keyClick(preview, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("imprimer"));
     for (int i = 0; i < 7; ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QVERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+      QVERIFY(inside(preview, QApplication::focusWidget()));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QVERIFY(preview->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(inside(preview, QApplication::focusWidget()));
 
     preview->findChild<QPushButton*>("imprimer")->click();
     QCOMPARE(printed, personsIn(exampleInputs()));
@@ -192,7 +196,7 @@ class OutputPagesTest : public QObject {
     QCOMPARE(record.value("format").toString(), QStringLiteral("genogramme-evenements"));
     QCOMPARE(record.value("evenements").toArray().size(), dated - 1);
     QVERIFY(page->isVisible());  // the page stays open after the export
-    QVERIFY(page->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(inside(page, QApplication::focusWidget()));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!page->isVisible());
   }
