@@ -823,7 +823,7 @@ bool DossierView::eventFilter(QObject* watched, QEvent* event) {
     // counts, not the copies passed on to the parents.
     const auto* press = static_cast<QMouseEvent*>(event);
     if (widget && widget->window() == window() && isAncestorOf(widget) && !ModalDialog::shown() &&
-        !QApplication::activeModalWidget() &&
+        !QApplication::activeModalWidget() && !OutputPage::holds(widget) &&
         window()->childAt(window()->mapFromGlobal(press->globalPosition().toPoint())) == widget)
       pressedOutside(widget);
   }

@@ -12,7 +12,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "core/base/iso_time.h"
 #include "platform/host/atomic_file.h"
 

@@ -5,7 +5,7 @@
 #include <QFileDialog>
 
 #include "app/output/png_export.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "core/base/iso_time.h"
 #include "core/document/graph.h"
 #include "core/notation/standalone.h"

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 
 namespace geno::app {
 

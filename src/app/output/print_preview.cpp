@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "app/output/drawing_painter.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 
 namespace geno::app {
 

@@ -18,7 +18,7 @@
 #include "app/output/image_export.h"
 #include "app/output/print_preview.h"
 #include "app/output/print_sheet.h"
-#include "app/shell/texts.h"
+#include "app/kit/texts.h"
 #include "core/document/example_family.h"
 #include "core/layout/search.h"
 #include "core/notation/standalone.h"

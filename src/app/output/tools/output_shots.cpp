@@ -17,7 +17,7 @@
 #include "app/output/print_preview.h"
 #include "app/output/print_sheet.h"
 #include "app/shell/recovery_sheet.h"
-#include "app/shell/theme.h"
+#include "app/kit/theme.h"
 #include "core/clinical/anonymise.h"
 #include "core/document/example_family.h"
 #include "core/document/graph.h"
