@@ -111,12 +111,15 @@ bool OutputPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool OutputPage::focusNextPrevChild(bool next) {
-  // Only the page's own controls, in their tab order, wrapping round.
+  // Only the page's own controls, the bar's first, in their tab order,
+  // wrapping round.
   QList<QWidget*> chain;
+  QList<QWidget*> below;
   for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
     if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
-      chain.append(w);
+      (bar_->isAncestorOf(w) ? chain : below).append(w);
   }
+  chain += below;
   if (chain.isEmpty()) {
     setFocus(Qt::TabFocusReason);
     return true;
