@@ -1,5 +1,6 @@
 #include "app/editor/canvas_items.h"
 
+#include <QGraphicsSceneHoverEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -8,6 +9,7 @@
 
 #include "app/output/drawing_painter.h"
 #include "app/kit/theme.h"
+#include "core/document/dates.h"
 #include "core/notation/line_style.h"
 #include "core/notation/person_symbol.h"
 
@@ -146,15 +148,49 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   options.pinBadge = true;
   options.withoutName = look.editing;
   std::vector<Element> elements{element(notation::personPiece(node, options))};
-  // The focus ring (below) stands 8 outside the box.
-  const QRectF bounds = approximateBounds(elements).united(QRectF(-9, -9, 78, 78));
+
+  badges_.clear();
+  eventsLabel_.clear();
+  if (look.evenements) {
+    const std::vector<notation::PlacedBadge> row = notation::eventBadgeRow(doc::metadataOf(node));
+    for (const notation::PlacedBadge& badge : row) {
+      badges_.emplace_back(QRectF(badge.at.x, badge.at.y, notation::kEventBadgeSize, notation::kEventBadgeSize),
+                           QString::fromStdString(notation::eventTooltip(badge.entry)));
+    }
+    if (!row.empty()) eventsLabel_ = QString::fromStdString(notation::eventsRowLabel(row));
+  }
+  setAcceptHoverEvents(!badges_.empty());
+  if (badges_.empty()) setToolTip(QString());
+
+  // The focus frame keeps clear of the labels: it goes round the dates above
+  // the symbol and the name (and badges) under it rather than across them.
+  const doc::Identity& identity = doc::identityOf(node);
+  const doc::StackedDateLabels dates = doc::stackedDateLabels(identity);
+  const double top = dates.empile ? -30 : (!dates.naissance.empty() || !dates.deces.empty()) ? -19 : -7;
+  const notation::NameText name = notation::nameText(identity);
+  const bool named = !name.texte.empty() && !look.editing;
+  const double nameHalf =
+      named ? std::min(notation::estimatedTextWidth(name.texte, 11), 108.0) / 2 + 4 : 0;
+  const double bottom = !badges_.empty() ? 98 : named ? 79 : 67;
+  focusFrame_ = QRectF(QPointF(std::min(-7.0, 30 - nameHalf), top), QPointF(std::max(67.0, 30 + nameHalf), bottom));
+  const QRectF bounds = approximateBounds(elements).united(focusFrame_.adjusted(-2, -2, 2, 2));
   setElements(std::move(elements), bounds);
   return true;
 }
 
+void PersonItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
+  QString tip;
+  for (const auto& [box, text] : badges_) {
+    if (box.adjusted(-1, -1, 1, 1).contains(event->pos())) tip = text;
+  }
+  if (tip != toolTip()) setToolTip(tip);
+  QGraphicsItem::hoverMoveEvent(event);
+}
+
 QPainterPath PersonItem::shape() const {
   QPainterPath path;
-  path.addRect(QRectF(-4, -16, 68, 96));
+  // The badges under the name belong to the person too (their tooltips).
+  path.addRect(QRectF(-4, -16, 68, badges_.empty() ? 96 : 112));
   return path;
 }
 
@@ -170,7 +206,7 @@ void PersonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
   ring.setCosmetic(true);
   painter->setPen(ring);
   painter->setBrush(Qt::NoBrush);
-  painter->drawRoundedRect(QRectF(-7, -7, 74, 74), 6, 6);
+  painter->drawRoundedRect(focusFrame_, 6, 6);
 }
 
 void PersonItem::focusInEvent(QFocusEvent*) {

@@ -82,6 +82,8 @@ class PersonItem : public PaintedItem {
   const std::string& id() const { return id_; }
   const doc::Node& node() const { return node_; }
   QString accessibleLabel;
+  // The event badges read as one image: "Événements : …"; empty without badges.
+  const QString& eventsLabel() const { return eventsLabel_; }
   // Called when the item takes the keyboard focus.
   std::function<void(PersonItem&)> onFocus;
 
@@ -95,12 +97,18 @@ class PersonItem : public PaintedItem {
  protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Over a badge, the tooltip names its events.
+  void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
  private:
   std::string id_;
   doc::Node node_;
   PersonLook look_;
   bool built_ = false;
+  std::vector<std::pair<QRectF, QString>> badges_;
+  QString eventsLabel_;
+  // The keyboard focus frame: round the symbol, its dates and its name.
+  QRectF focusFrame_;
 };
 
 // The invisible 24 × 24 union point: only a place to click.

@@ -14,7 +14,7 @@ namespace geno::notation {
 namespace {
 
 constexpr std::string_view kSoftInk = "#6b7280";
-constexpr double kBadgeSize = 13;
+constexpr double kBadgeSize = kEventBadgeSize;
 constexpr double kBadgeGap = 3;
 
 Stroke inkStroke(double width = kSymbolStroke) { return stroke(std::string(colour::kInk), width); }
@@ -227,6 +227,24 @@ std::vector<Element> eventBadge(Point at, std::string_view category) {
           element(std::move(letter))};
 }
 
+std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata) {
+  std::vector<PlacedBadge> row;
+  std::vector<EventSummaryEntry> summary = eventsSummary(metadata);
+  const double count = static_cast<double>(summary.size());
+  double x = 30 - (count * kBadgeSize + (count - 1) * kBadgeGap) / 2;
+  for (EventSummaryEntry& entry : summary) {
+    row.push_back({{x, 81}, std::move(entry)});
+    x += kBadgeSize + kBadgeGap;
+  }
+  return row;
+}
+
+std::string eventsRowLabel(const std::vector<PlacedBadge>& row) {
+  std::string list;
+  for (const PlacedBadge& badge : row) list += (list.empty() ? "" : " ; ") + eventTooltip(badge.entry);
+  return i18n::translate("noeud.evenementsAria", {{"liste", list}});
+}
+
 Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) {
   const doc::Identity& identity = doc::identityOf(person);
   Group group;
@@ -282,12 +300,8 @@ Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) 
   }
 
   if (options.evenements) {
-    const std::vector<EventSummaryEntry> summary = eventsSummary(doc::metadataOf(person));
-    const double count = static_cast<double>(summary.size());
-    double x = 30 - (count * kBadgeSize + (count - 1) * kBadgeGap) / 2;
-    for (const EventSummaryEntry& entry : summary) {
-      for (Element& e : eventBadge({x, 81}, entry.category)) group.children.push_back(std::move(e));
-      x += kBadgeSize + kBadgeGap;
+    for (const PlacedBadge& badge : eventBadgeRow(doc::metadataOf(person))) {
+      for (Element& e : eventBadge(badge.at, badge.entry.category)) group.children.push_back(std::move(e));
     }
   }
   return group;

@@ -58,6 +58,18 @@ std::string eventTooltip(const EventSummaryEntry& entry);
 // One rounded badge with its white letter, its top-left corner at `at`.
 std::vector<Element> eventBadge(Point at, std::string_view category);
 
+// The row of badges under a person, in the person's own coordinates: each
+// summary entry with the top-left corner of its badge (the badges are 13
+// square), centred under the symbol.
+struct PlacedBadge {
+  Point at;
+  EventSummaryEntry entry;
+};
+inline constexpr double kEventBadgeSize = 13;
+std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata);
+// How assistive technology reads the row: "Événements : {the tooltips}".
+std::string eventsRowLabel(const std::vector<PlacedBadge>& row);
+
 struct PersonDrawingOptions {
   bool evenements = false;
   // What only the interactive view adds: the colour of the glow round a

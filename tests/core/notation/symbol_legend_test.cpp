@@ -87,6 +87,13 @@ TEST(PersonSymbol, EventBadgesAndTooltips) {
   EXPECT_EQ(summary[0].category, "deuil");
   EXPECT_EQ(summary[1].category, "autre");
   EXPECT_EQ(eventTooltip(summary[0]), "Deuil, perte d’un proche (2) — 1985, 1990");
+  // The row is centred under the symbol, one badge after the other; it reads as one image.
+  const std::vector<PlacedBadge> row = eventBadgeRow(doc::metadataOf(p));
+  ASSERT_EQ(row.size(), 2u);
+  EXPECT_DOUBLE_EQ(row[0].at.x, 30 - (2 * 13 + 3) / 2.0);
+  EXPECT_DOUBLE_EQ(row[1].at.x - row[0].at.x, 16);
+  EXPECT_DOUBLE_EQ(row[0].at.y, 81);
+  EXPECT_EQ(eventsRowLabel(row), "Événements : Deuil, perte d’un proche (2) — 1985, 1990 ; Autre événement daté");
 
   const std::vector<std::string> badges = texts(personDrawing(p, {.evenements = true}));
   EXPECT_EQ(badges, (std::vector<std::string>{"Sans nom", "D", "A"}));
