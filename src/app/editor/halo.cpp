@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QWidget>
 
@@ -29,6 +30,9 @@ constexpr std::array<std::string_view, 4> kAbuses = {"violence-physique", "viole
                                                      "violence-sexuelle", "negligence"};
 
 void setDisabledReason(QToolButton* button, const std::optional<doc::Refusal>& blocked) {
+  // Disabled, half transparent, the reason as tooltip and description, and
+  // the not-allowed cursor over it.
+  button->setCursor(blocked ? Qt::ForbiddenCursor : Qt::PointingHandCursor);
   button->setEnabled(!blocked);
   const QString reason = blocked ? QString::fromStdString(blocked->text()) : QString();
   button->setToolTip(reason);
@@ -105,7 +109,7 @@ void Halo::build() {
 
 void Halo::retranslate() {
   parentsButton_->setText(QStringLiteral("+ ") + text("halo.parentsFratrie"));
-  partnerButton_->setText(QStringLiteral("+ ") + text("lien.type.conjoint"));
+  labelPartnerButton();
   linkButton_->setText(text("halo.lien"));
   childButton_->setText(QStringLiteral("+ ") + text("lien.type.enfant"));
   renameButton_->setToolTip(text("halo.renommer.titre"));
@@ -146,6 +150,7 @@ void Halo::refresh() {
       static_cast<std::size_t>(std::count_if(nodes.begin(), nodes.end(), [](const doc::Node& n) { return doc::isPerson(n); }));
   setDisabledReason(partnerButton_, doc::relativeGuard(doc::relative::kConjoint, person->id, nodes, edges).blocked);
   setDisabledReason(childButton_, doc::relativeGuard(doc::relative::kEnfant, person->id, nodes, edges).blocked);
+  labelPartnerButton();
 
   const std::string gender = doc::textOf(doc::identityOf(*person).gender);
   const char* letter = gender == doc::gender::kHomme ? "H" : gender == doc::gender::kFemme ? "F" : "?";
@@ -206,7 +211,72 @@ void Halo::place() {
   // Below the name, which stands under the symbol.
   const QRect whole = canvas_.personRectInViewport(person->id).translated(canvas_.viewport()->mapTo(host_, QPoint(0, 0)));
   bottom_->move(centreX - bottom_->width() / 2, std::max(box.bottom(), whole.bottom()) + kNear);
+
+  // Zoomed out, the partner button would stand on the neighbour's symbol:
+  // it shrinks to its plus sign (its name stays for tooltips and readers).
+  // Asked again only when the button moved (typing in the record moves nothing).
+  const QRect leftAt = left_->geometry().translated(-canvas_.viewport()->mapTo(host_, QPoint(0, 0)));
+  if (leftAt != compactCheckedAt_ || person->id != compactCheckedFor_) {
+    compactCheckedAt_ = leftAt;
+    compactCheckedFor_ = person->id;
+    compactOverNeighbour_ = canvas_.coversOtherSymbol(leftAt, person->id);
+  }
+  const bool compact = compactOverNeighbour_;
+  if (compact != partnerButton_->property("compact").toBool()) {
+    partnerButton_->setProperty("compact", compact);
+    labelPartnerButton();
+    left_->adjustSize();
+  }
+  left_->move(box.left() - kNear - left_->width(), box.center().y() - left_->height() / 2);
+  keepClear();
   for (QWidget* bar : {top_, actionsBar_, left_, right_, bottom_}) bar->raise();
+}
+
+void Halo::labelPartnerButton() {
+  const QString name = text("lien.type.conjoint");
+  const bool compact = partnerButton_->property("compact").toBool();
+  partnerButton_->setText(compact ? QStringLiteral("+") : QStringLiteral("+ ") + name);
+  partnerButton_->setAccessibleName(name);
+  // A blocked button's tooltip is its reason.
+  if (partnerButton_->isEnabled()) partnerButton_->setToolTip(compact ? name : QString());
+}
+
+void Halo::keepClear() {
+  // The canvas's own controls (history, zoom, the linking banner) and the
+  // side panels stand over the canvas: a toolbar that would cover one moves
+  // sideways past it, to the nearer side that stays inside the canvas area.
+  std::vector<QRect> obstacles;
+  const QPoint origin = host_->mapToGlobal(QPoint(0, 0));
+  for (QWidget* widget : host_->findChildren<QWidget*>()) {
+    const QString name = widget->objectName();
+    const bool control = name == QLatin1String("historyBar") || name == QLatin1String("canvasControls") ||
+                         name == QLatin1String("linkBanner") || widget->inherits("geno::app::SidePanel");
+    if (!control || !widget->isVisible()) continue;
+    obstacles.push_back(QRect(widget->mapToGlobal(QPoint(0, 0)) - origin, widget->size()).adjusted(-6, -6, 6, 6));
+  }
+  const QRect area = host_->rect();
+  for (QWidget* bar : {top_, actionsBar_, left_, right_, bottom_}) {
+    for (const QRect& obstacle : obstacles) {
+      const QRect at = bar->geometry();
+      if (!at.intersects(obstacle)) continue;
+      const int toRight = obstacle.right() + 1 - at.left();
+      const int toLeft = at.right() + 1 - obstacle.left();
+      const bool rightFits = at.right() + toRight <= area.right();
+      const bool leftFits = at.left() - toLeft >= area.left();
+      if (rightFits && (!leftFits || toRight <= toLeft)) bar->move(at.left() + toRight, at.top());
+      else if (leftFits) bar->move(at.left() - toLeft, at.top());
+    }
+  }
+}
+
+bool Halo::eventFilter(QObject* watched, QEvent* event) {
+  // A blocked entry shows the not-allowed cursor, as a blocked button does.
+  if (watched == menu_ && event->type() == QEvent::MouseMove) {
+    const QAction* action = menu_->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    const bool blocked = action && !action->isEnabled() && !action->isSeparator() && !action->text().isEmpty();
+    menu_->setCursor(blocked ? Qt::ForbiddenCursor : Qt::ArrowCursor);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void Halo::focusFirstButton() {
@@ -228,6 +298,8 @@ void Halo::popUp(QMenu* menu, QToolButton* anchor, bool above) {
   menu_ = menu;
   menu->setToolTipsVisible(true);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setMouseTracking(true);
+  menu->installEventFilter(this);
   // Only the toolbar the menu belongs to stays while it is open.
   for (QWidget* bar : {top_, actionsBar_, left_, right_, bottom_}) {
     if (bar != anchor->parentWidget()) bar->hide();
@@ -278,9 +350,12 @@ void Halo::showParentsMenu() {
     const doc::RelativeGuard guard =
         doc::relativeGuard(kind, person->id, editor_.document().nodes, editor_.document().edges);
     if (guard.blocked) {
+      // Greyed by the style sheet, the reason as tooltip and description,
+      // and the not-allowed cursor over it (see popUp).
       action->setEnabled(false);
       action->setToolTip(QString::fromStdString(guard.blocked->text()));
       action->setStatusTip(action->toolTip());
+      action->setWhatsThis(action->toolTip());
     }
     const std::string kindText(kind);
     connect(action, &QAction::triggered, this, [this, kindText] {

@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -65,11 +66,16 @@ class Halo : public QObject {
   QToolButton* button(const char* name) const;
   QMenu* openMenu() const { return menu_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QToolButton* makeButton(QWidget* bar, const char* name);
   void build();
   void retranslate();
   void place();
+  void labelPartnerButton();
+  void keepClear();
   void showParentsMenu();
   void showLinkMenu();
   void askRole(const std::string& quality);
@@ -99,6 +105,10 @@ class Halo : public QObject {
   QToolButton* recordButton_ = nullptr;
   QToolButton* deleteButton_ = nullptr;
   QPointer<QMenu> menu_;
+  // Whether the partner button, where it last stood, covered a neighbour.
+  QRect compactCheckedAt_;
+  std::string compactCheckedFor_;
+  bool compactOverNeighbour_ = false;
 };
 
 }  // namespace geno::app::editor

@@ -109,6 +109,12 @@ QToolButton#sectionHeading { background: transparent; border: none; border-radiu
 QToolButton#sectionHeading:hover { background: %6; }
 QToolButton#sectionHeading:focus { border: 1px solid %7; }
 QWidget#collapsibleSection { border-top: 1px solid %3; }
+QMenu { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; }
+QMenu::item { padding: 6px 22px 6px 14px; border-radius: 6px; }
+QMenu::item:selected { background: %8; color: %1; }
+QMenu::item:disabled { color: #a3acb9; }
+QMenu::item:disabled:selected { background: transparent; }
+QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }
 QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
 )")
       .arg(QLatin1String(kInk), QLatin1String(kInkSoft), QLatin1String(kBorder), QLatin1String(kPage),
