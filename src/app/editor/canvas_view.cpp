@@ -1,6 +1,7 @@
 #include "app/editor/canvas_view.h"
 
 #include <QAccessible>
+#include <utility>
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -350,7 +351,9 @@ struct CanvasView::Impl {
   // --- keyboard --------------------------------------------------------
 
   void personFocused(PersonItem& item) {
-    view.setAccessibleDescription(item.accessibleLabel);
+    view.setAccessibleDescription(item.eventsLabel().isEmpty() ? item.accessibleLabel
+                                                               : item.accessibleLabel + QStringLiteral(". ") +
+                                                                     item.eventsLabel());
     QAccessibleEvent event(&view, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
   }
@@ -617,6 +620,74 @@ void CanvasView::setContent(CanvasContent content) {
 
 const CanvasContent& CanvasView::content() const { return impl_->content; }
 
+void CanvasView::patchContent(const std::vector<doc::Node>& nodes,
+                              const std::unordered_map<std::string, QString>& labels, const Patch& patch,
+                              CanvasContent state) {
+  Impl& d = *impl_;
+  if (d.language != i18n::currentLanguage() || state.eventsVisible != d.content.eventsVisible ||
+      state.dimmed != d.content.dimmed) {
+    // Not a patch after all: every item follows.
+    state.nodes = nodes;
+    state.edges = d.content.edges;
+    state.labels = d.content.labels;
+    for (const auto& [id, label] : labels) state.labels[id] = label;
+    setContent(std::move(state));
+    return;
+  }
+  // The persons whose picture may change: the patched ones, and those that
+  // gain or lose the selection or the naming field.
+  std::unordered_set<std::string> touched = patch.persons;
+  for (const auto* id : {&d.content.selectedPersonId, &state.selectedPersonId, &d.content.editingPersonId,
+                         &state.editingPersonId}) {
+    if (*id) touched.insert(**id);
+  }
+  const std::optional<std::string> oldEdge = d.content.selectedEdgeId;
+  d.content.selectedPersonId = std::move(state.selectedPersonId);
+  d.content.selectedEdgeId = std::move(state.selectedEdgeId);
+  d.content.editingPersonId = std::move(state.editingPersonId);
+  if (d.content.editingPersonId != d.finishedNaming) d.finishedNaming.clear();
+  if (patch.frames) {
+    d.content.frames = std::move(state.frames);
+    d.updateFrames();
+  }
+
+  bool outlines = false;
+  bool boxes = false;
+  for (doc::Node& node : d.content.nodes) {
+    if (!touched.contains(node.id)) continue;
+    if (patch.persons.contains(node.id)) {
+      const auto shown = std::find_if(nodes.begin(), nodes.end(), [&](const doc::Node& n) { return n.id == node.id; });
+      if (shown == nodes.end()) continue;
+      if (!sameForLines(node, *shown)) outlines = true;
+      node = *shown;
+      if (const auto label = labels.find(node.id); label != labels.end()) d.content.labels[node.id] = label->second;
+    }
+    PersonItem* item = d.personItem(node.id);
+    if (!item) continue;
+    const QRectF before = item->wholeBox();
+    item->show(node, d.lookOf(node));
+    boxes = boxes || item->wholeBox() != before;
+    const auto label = d.content.labels.find(node.id);
+    item->accessibleLabel = label == d.content.labels.end() ? QString() : label->second;
+  }
+  if (outlines) d.updateLines(false);
+  for (const std::string& id : patch.lineLabels) {
+    const auto label = labels.find(id);
+    if (label == labels.end()) continue;
+    d.content.labels[id] = label->second;
+    if (const auto it = d.relations.find(id); it != d.relations.end()) it->second->accessibleLabel = label->second;
+  }
+  if (oldEdge != d.content.selectedEdgeId) {
+    for (const std::optional<std::string>* id : {&oldEdge, &std::as_const(d.content.selectedEdgeId)}) {
+      if (!*id) continue;
+      if (const auto it = d.relations.find(**id); it != d.relations.end())
+        it->second->setSelected(d.content.selectedEdgeId == **id);
+    }
+  }
+  if (boxes) d.updateSceneRect();
+  d.updateNameField();
+}
+
 double CanvasView::zoom() const { return transform().m11(); }
 
 void CanvasView::zoomIn() { impl_->zoomAbout(zoom() * kZoomStep, viewport()->rect().center()); }
@@ -673,6 +744,16 @@ QRect CanvasView::personRectInViewport(const std::string& personId) const {
   const PersonItem* item = impl_->personItem(personId);
   if (!item) return {};
   return mapFromScene(item->mapRectToScene(item->wholeBox())).boundingRect();
+}
+
+bool CanvasView::coversOtherSymbol(const QRect& viewportRect, const std::string& except) const {
+  for (QGraphicsItem* item : items(viewportRect, Qt::IntersectsItemBoundingRect)) {
+    const auto* person = Impl::itemOf<PersonItem>(item);
+    if (!person || person->id() == except) continue;
+    if (mapFromScene(person->mapRectToScene(PersonItem::symbolBox())).boundingRect().intersects(viewportRect))
+      return true;
+  }
+  return false;
 }
 
 void CanvasView::focusPerson(const std::string& personId) {

@@ -67,6 +67,17 @@ class CanvasView : public QGraphicsView {
   // kept as it is. The first content with a person fits the view.
   void setContent(CanvasContent content);
   const CanvasContent& content() const;
+  // The same content as before but for the records of a few persons (their
+  // nodes in `nodes`, at the same positions) and the labels of a few lines:
+  // only those items are redrawn, the lines only when an outline changed.
+  // The selection, naming and household frames are taken from `state`.
+  struct Patch {
+    std::unordered_set<std::string> persons;
+    std::unordered_set<std::string> lineLabels;
+    bool frames = false;
+  };
+  void patchContent(const std::vector<doc::Node>& nodes, const std::unordered_map<std::string, QString>& labels,
+                    const Patch& patch, CanvasContent state);
 
   double zoom() const;
   void zoomIn();
@@ -85,6 +96,9 @@ class CanvasView : public QGraphicsView {
   QRect personBoxInViewport(const std::string& personId) const;
   // The whole person (symbol, dates, name) in viewport coordinates.
   QRect personRectInViewport(const std::string& personId) const;
+  // Whether the symbol of a person other than `except` lies under a viewport
+  // rectangle (the halo keeps its buttons off the neighbours).
+  bool coversOtherSymbol(const QRect& viewportRect, const std::string& except) const;
   // Gives the keyboard focus to the person's item.
   void focusPerson(const std::string& personId);
   // The person whose item has the keyboard focus, if any.

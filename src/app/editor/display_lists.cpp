@@ -6,6 +6,7 @@
 #include "core/i18n/messages.h"
 #include "core/layout/kinship.h"
 #include "core/notation/line_description.h"
+#include "core/document/graph.h"
 
 namespace geno::app::editor {
 
@@ -51,6 +52,62 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
       out.unfocusableEdges.insert(edge.id);
   }
   return out;
+}
+
+DisplayChange DisplayCache::update(const doc::Document& document, const DisplayOptions& options, bool whole,
+                                   const std::unordered_set<std::string>& changedPersons) {
+  const bool patchable = valid_ && !whole && !clinical::isActiveAnonymity(options.anonymityMode) &&
+                         options == options_;
+  if (!patchable) {
+    lists_ = displayLists(document, options);
+    options_ = options;
+    valid_ = true;
+    nodeIndex_.clear();
+    for (std::size_t i = 0; i < lists_.nodes.size(); ++i) nodeIndex_.emplace(lists_.nodes[i].id, i);
+    return {};
+  }
+  DisplayChange change;
+  change.whole = false;
+  std::unordered_set<std::string> renamed;
+  for (const std::string& id : changedPersons) {
+    const auto shown = nodeIndex_.find(id);
+    if (shown == nodeIndex_.end()) continue;  // folded away
+    const doc::Node* node = doc::findNode(document.nodes, id);
+    if (!node) {
+      // Gone: only a change of structure removes a person.
+      return update(document, options, true, {});
+    }
+    doc::Node& held = lists_.nodes[shown->second];
+    if (doc::personDisplayName(held) != doc::personDisplayName(*node)) renamed.insert(id);
+    if (clinical::householdKey(held) != clinical::householdKey(*node)) change.frames = true;
+    held = *node;
+    lists_.labels[id] = notation::personAccessibleName(held);
+    change.persons.insert(id);
+  }
+  if (!renamed.empty()) {
+    // A line is named after the persons at its ends, a couple's and its
+    // children's lines after the partners of the union.
+    std::unordered_set<std::string> around = renamed;
+    for (const doc::Edge& edge : lists_.edges) {
+      if (doc::isCoupleEdge(edge) && renamed.contains(edge.source)) around.insert(edge.target);
+    }
+    for (const doc::Edge& edge : lists_.edges) {
+      if (!around.contains(edge.source) && !around.contains(edge.target)) continue;
+      lists_.labels[edge.id] = notation::lineAccessibleName(edge, lists_.nodes, lists_.edges);
+      change.lineLabels.insert(edge.id);
+    }
+  }
+  if (change.frames) {
+    lists_.householdLabels.clear();
+    for (const std::string& label : clinical::householdLabelsInUse(lists_.nodes)) lists_.householdLabels[label] = label;
+  }
+  // A frame's size follows its members' drawn sizes, which the options carry.
+  std::vector<clinical::HouseholdFrame> frames = clinical::householdFrames(lists_.nodes, options.measured);
+  if (frames != lists_.frames) {
+    lists_.frames = std::move(frames);
+    change.frames = true;
+  }
+  return change;
 }
 
 }  // namespace geno::app::editor

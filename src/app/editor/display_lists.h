@@ -21,6 +21,7 @@ struct DisplayOptions {
   clinical::MeasuredSizes measured;
   // The nodes of folded branches: not shown, nor the lines that touch them.
   std::unordered_set<std::string> hidden;
+  friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };
 
 struct DisplayLists {
@@ -35,5 +36,34 @@ struct DisplayLists {
 };
 
 DisplayLists displayLists(const doc::Document& document, const DisplayOptions& options);
+
+// What a new turn of the lists changed: everything, or the records of a few
+// persons (and the accessible names of the lines that name them).
+struct DisplayChange {
+  bool whole = true;
+  std::unordered_set<std::string> persons;
+  std::unordered_set<std::string> lineLabels;
+  bool frames = false;  // the household frames or labels changed
+};
+
+// Keeps the lists of the last turn, so that typing in a person's record
+// costs what that record touches instead of the whole genogram: the person's
+// node and accessible name, the names of the lines that mention it, the
+// household frames. Anything else (structure, positions, an undo, another
+// anonymity mode or fold) makes the lists again.
+class DisplayCache {
+ public:
+  // `changedPersons`: the persons whose records alone changed since the last
+  // turn; `whole` when anything else may have.
+  DisplayChange update(const doc::Document& document, const DisplayOptions& options, bool whole,
+                       const std::unordered_set<std::string>& changedPersons);
+  const DisplayLists& lists() const { return lists_; }
+
+ private:
+  DisplayLists lists_;
+  DisplayOptions options_;
+  bool valid_ = false;
+  std::unordered_map<std::string, std::size_t> nodeIndex_;
+};
 
 }  // namespace geno::app::editor

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <unordered_set>
+#include <utility>
 
 #include "core/base/whitespace.h"
 #include "core/clinical/anonymise.h"
@@ -57,9 +58,18 @@ void DossierEditor::notify() {
 }
 
 void DossierEditor::changed() {
+  changes_.whole = true;
   ++revision_;
   notify();
 }
+
+void DossierEditor::personChanged(const std::string& id) {
+  changes_.persons.insert(id);
+  ++revision_;
+  notify();
+}
+
+ChangeScope DossierEditor::takeChanges() { return std::exchange(changes_, ChangeScope{}); }
 
 std::string DossierEditor::structureSignature() const {
   std::string signature = std::to_string(document_.nodes.size());
@@ -361,29 +371,27 @@ EditResult DossierEditor::designate(const std::string& personId) {
 // ---------------------------------------------------------------------------
 // Person fields
 
-bool DossierEditor::changePerson(const std::string& id, const std::string& key,
+bool DossierEditor::changePerson(const std::string& id, const std::optional<std::string>& key,
                                  const std::function<void(doc::Node&)>& change) {
   const auto it = std::find_if(document_.nodes.begin(), document_.nodes.end(),
                                [&](const doc::Node& n) { return n.id == id && doc::isPerson(n); });
   if (it == document_.nodes.end()) return false;
-  doc::Document next = document_;
-  change(next.nodes[static_cast<std::size_t>(it - document_.nodes.begin())]);
-  if (next == document_) return false;
-  commit(std::move(next), key);
+  // The person alone is copied and compared: a keystroke costs the size of
+  // one record, not of the genogram (the history copies the document only
+  // when a new step begins).
+  doc::Node updated = *it;
+  change(updated);
+  if (updated == *it) return false;
+  history_.record(document_, key, clock_());
+  *it = std::move(updated);
+  personChanged(id);
   return true;
 }
 
-void DossierEditor::setGender(const std::string& gender) {
-  if (!selectedPerson()) return;
-  changePerson(*selectedPerson_, "n:" + *selectedPerson_ + ":identity:gender",
-               [&](doc::Node& n) { doc::identityFor(n).gender = gender; });
-}
+void DossierEditor::setGender(const std::string& gender) { updatePersonField("identity", "gender", gender); }
 
 void DossierEditor::togglePin() {
-  if (!selectedPerson()) return;
-  const bool pinned = doc::isPinned(*selectedPerson());
-  changePerson(*selectedPerson_, "n:" + *selectedPerson_ + ":pinned:",
-               [&](doc::Node& n) { doc::metadataFor(n).pinned = !pinned; });
+  if (const doc::Node* person = selectedPerson()) updatePersonField("pinned", "", !doc::isPinned(*person));
 }
 
 void DossierEditor::startRenaming() {
@@ -404,6 +412,78 @@ void DossierEditor::cancelName() {
   if (!renaming_) return;
   renaming_.reset();
   notify();
+}
+
+// ---------------------------------------------------------------------------
+// The person record
+
+void DossierEditor::updatePersonField(std::string_view group, std::string_view field, PersonFieldValue value) {
+  const doc::Node* person = selectedPerson();
+  if (!person) return;
+  const std::string id = person->id;
+  const std::string key = "n:" + id + ":" + std::string(group) + ":" + std::string(field);
+  const std::string* text = std::get_if<std::string>(&value);
+  const bool* flag = std::get_if<bool>(&value);
+  const auto* list = std::get_if<std::vector<std::string>>(&value);
+  changePerson(id, key, [&](doc::Node& node) {
+    doc::PersonMetadata& metadata = doc::metadataFor(node);
+    if (group == "household" && text) metadata.household = *text;
+    else if (group == "clinicalNotes" && text) metadata.clinicalNotes = *text;
+    else if (group == "pinned" && flag) metadata.pinned = *flag;
+    if (group != "identity") return;
+    doc::Identity& identity = doc::identityFor(node);
+    if (field == "isDeceased" && flag) identity.isDeceased = *flag;
+    else if (field == "clinical" && list) identity.clinical = doc::canonicalClinical(*list);
+    if (!text) return;
+    if (field == "firstName") identity.firstName = *text;
+    else if (field == "lastName") identity.lastName = *text;
+    else if (field == "gender") identity.gender = *text;
+    else if (field == "genderHistory") identity.genderHistory = *text;
+    else if (field == "lifeSymbol") identity.lifeSymbol = *text;
+    else if (field == "birthDate") identity.birthDate = *text;
+    else if (field == "deathDate") identity.deathDate = *text;
+    else if (field == "manualAge") identity.manualAge = *text;
+  });
+}
+
+void DossierEditor::setPatient(bool patient) {
+  const doc::Node* person = selectedPerson();
+  if (!person) return;
+  const std::string id = person->id;
+  doc::Document next = document_;
+  for (doc::Node& node : next.nodes) {
+    if (!doc::isPerson(node)) continue;
+    if (node.id == id) doc::metadataFor(node).isPatient = patient;
+    else if (patient && doc::isPatient(node)) doc::metadataFor(node).isPatient = false;
+  }
+  if (next == document_) return;
+  // The title and everyone's ring may change: the whole genogram is redrawn.
+  commit(std::move(next), std::nullopt);
+}
+
+void DossierEditor::applyPersonTimeline(const std::optional<doc::TimelineEdit>& edit) {
+  if (!edit || !selectedPerson_) return;
+  const doc::Node* edited = doc::findNode(edit->document.nodes, *selectedPerson_);
+  if (!edited) return;
+  const std::optional<std::string> key = edit->undoKey.empty() ? std::nullopt : std::optional(edit->undoKey);
+  changePerson(*selectedPerson_, key, [&](doc::Node& node) { node = *edited; });
+}
+
+void DossierEditor::addPersonEvent() {
+  if (!selectedPerson()) return;
+  applyPersonTimeline(doc::addTimelineEvent(document_, {doc::TimelineOwner::Kind::kPerson, *selectedPerson_}, clock_()));
+}
+
+void DossierEditor::updatePersonEvent(std::size_t position, std::string_view field, std::string value) {
+  if (!selectedPerson()) return;
+  applyPersonTimeline(doc::updateTimelineEvent(document_, {doc::TimelineOwner::Kind::kPerson, *selectedPerson_},
+                                               position, field, std::move(value)));
+}
+
+void DossierEditor::deletePersonEvent(std::size_t position) {
+  if (!selectedPerson()) return;
+  applyPersonTimeline(
+      doc::deleteTimelineEvent(document_, {doc::TimelineOwner::Kind::kPerson, *selectedPerson_}, position));
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include "app/editor/history.h"
@@ -24,6 +25,18 @@
 #include "core/document/timeline.h"
 
 namespace geno::app::editor {
+
+// A value of the person record: a text, a flag, or the list of clinical
+// conditions.
+using PersonFieldValue = std::variant<std::string, bool, std::vector<std::string>>;
+
+// What the last changes of the document touched, since the view last looked:
+// only some persons' records (names, dates, notes …), or more (the structure,
+// positions, an undo …), which the view redraws whole.
+struct ChangeScope {
+  bool whole = false;
+  std::unordered_set<std::string> persons;
+};
 
 // A link waiting for its second person: kind "union" makes a couple,
 // otherwise `value` is the quality of a transversal link and `direction` the
@@ -146,6 +159,24 @@ class DossierEditor {
   void commitName(const std::string& personId, const std::string& text);
   void cancelName();
 
+  // ---- the person record (the inspector writes through these)
+  // Writes one field of the selected person: group "identity" (firstName,
+  // lastName, gender, genderHistory, lifeSymbol, birthDate, deathDate,
+  // manualAge: text; isDeceased: flag; clinical: conditions, kept in their
+  // canonical order), "household" or "clinicalNotes" (text, no field), or
+  // "pinned" (flag, no field). Its undo key is "n:<id>:<group>:<field>", so
+  // that a burst of typing in one field is one step. Texts are stored as typed.
+  void updatePersonField(std::string_view group, std::string_view field, PersonFieldValue value);
+  // Ticking makes the selected person the only patient; unticking leaves the
+  // genogram without one. Nobody moves.
+  void setPatient(bool patient);
+  // The selected person's chronology, under the undo keys of its entries.
+  void addPersonEvent();
+  void updatePersonEvent(std::size_t position, std::string_view field, std::string value);
+  void deletePersonEvent(std::size_t position);
+  // What changed since the last call, which starts a new account.
+  ChangeScope takeChanges();
+
   // ---- deletion
   std::optional<DeletionQuestion> personDeletion() const;
   void deleteSelectedPerson();
@@ -195,10 +226,16 @@ class DossierEditor {
   void restore(doc::Document document);
   EditResult applyStructure(const doc::Outcome<doc::StructureChange>& outcome, std::string_view alertKey,
                             bool prune);
-  // Changes one person under an undo key; false when nothing changed.
-  bool changePerson(const std::string& id, const std::string& key, const std::function<void(doc::Node&)>& change);
+  // Changes one person under an undo key; false when nothing changed. Only
+  // that person is touched: no layout, the view redraws what depends on it.
+  bool changePerson(const std::string& id, const std::optional<std::string>& key,
+                    const std::function<void(doc::Node&)>& change);
+  // A chronology edit of the selected person.
+  void applyPersonTimeline(const std::optional<doc::TimelineEdit>& edit);
   // The document changed: a new revision, to draw and to save.
   void changed();
+  // Only this person's record changed.
+  void personChanged(const std::string& id);
   // Only what is shown changed (selection, naming, modes).
   void notify();
   std::string structureSignature() const;
@@ -223,6 +260,7 @@ class DossierEditor {
   bool eventsVisible_ = true;
   std::optional<PendingLink> linking_;
   std::optional<std::string> linkingMessage_;
+  ChangeScope changes_{true, {}};
 };
 
 // The next gender of the halo's cycle: homme → femme → none → homme.

@@ -162,7 +162,10 @@ DossierView::DossierView(Session& session, std::string dossierId, std::function<
 
 DossierView::~DossierView() {
   qApp->removeEventFilter(this);
-  // A pending backup is dropped; store writes already asked for complete.
+  // A change not yet handed to the writer (its redraw still waiting) is
+  // written too: closing the view loses no keystroke. A pending backup is
+  // dropped; store writes already asked for complete.
+  if (editor_ && saves_ && editor_->revision() != savedRevision_) saves_->submit(recordToSave());
   saves_.reset();
 }
 
@@ -473,19 +476,35 @@ QString DossierView::title() const {
 void DossierView::refresh() {
   refreshPending_ = false;
   if (!editor_) return;
-  const DisplayLists lists =
-      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->hiddenNodes()});
+  // Typing in a person's record redraws that person (and the lines named
+  // after it), not the genogram.
+  const ChangeScope changes = editor_->takeChanges();
+  const DisplayChange change =
+      display_.update(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->hiddenNodes()},
+                      changes.whole, changes.persons);
+  const DisplayLists& lists = display_.lists();
   CanvasContent content;
-  content.nodes = lists.nodes;
-  content.edges = lists.edges;
   content.frames = lists.frames;
-  for (const auto& [id, label] : lists.labels) content.labels.emplace(id, QString::fromStdString(label));
-  content.unfocusableEdges = lists.unfocusableEdges;
   content.eventsVisible = editor_->eventsVisible();
   content.selectedPersonId = editor_->selectedPersonId();
   content.selectedEdgeId = editor_->selectedEdgeId();
   content.editingPersonId = editor_->renamingPersonId();
-  canvas_->setContent(std::move(content));
+  if (change.whole) {
+    content.nodes = lists.nodes;
+    content.edges = lists.edges;
+    for (const auto& [id, label] : lists.labels) content.labels.emplace(id, QString::fromStdString(label));
+    content.unfocusableEdges = lists.unfocusableEdges;
+    canvas_->setContent(std::move(content));
+  } else {
+    std::unordered_map<std::string, QString> labels;
+    for (const auto* ids : {&change.persons, &change.lineLabels}) {
+      for (const std::string& id : *ids) {
+        if (const auto label = lists.labels.find(id); label != lists.labels.end())
+          labels.emplace(id, QString::fromStdString(label->second));
+      }
+    }
+    canvas_->patchContent(lists.nodes, labels, {change.persons, change.lineLabels, change.frames}, std::move(content));
+  }
 
   titleLabel_->setText(title());
   const std::string name = shownName();

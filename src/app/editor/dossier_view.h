@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "app/editor/display_lists.h"
 #include "app/editor/dossier_editor.h"
 #include "app/kit/texts.h"
 #include "app/output/image_export.h"
@@ -143,6 +144,7 @@ class DossierView : public QWidget {
   TextBindings texts_;
   std::unique_ptr<DossierEditor> editor_;
   std::unique_ptr<SaveQueue> saves_;
+  DisplayCache display_;
 
   QWidget* header_ = nullptr;
   QPushButton* backButton_ = nullptr;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
+#include <unordered_set>
 
 #include "app/editor/display_lists.h"
 #include "core/document/graph.h"
@@ -288,6 +290,125 @@ TEST(DossierEditor, OnePlaceDecidesWhichSidePanelsShow) {
   // A household without members shows no panel.
   f.editor.selectHousehold("Ailleurs");
   EXPECT_EQ(shown().overlay, OverlayPanel::None);
+}
+
+TEST(DossierEditor, TheRecordsFieldsAreStoredAsTypedEachUnderItsOwnUndoKey) {
+  Fixture f;
+  f.editor.selectPerson("patient");
+  f.editor.takeChanges();
+  // Letters typed within 800 ms in one field: one step; another field: another step.
+  for (const char* typed : {"v", "ve", "vers", "vers 19", "vers 1950 "}) {
+    f.editor.updatePersonField("identity", "birthDate", std::string(typed));
+    f.now += 300ms;
+  }
+  f.editor.updatePersonField("identity", "isDeceased", true);
+  f.editor.updatePersonField("identity", "clinical", std::vector<std::string>{"recovery", "xyz", "addiction"});
+  f.editor.updatePersonField("household", "", std::string("Foyer <b>maternel</b>"));
+  f.editor.updatePersonField("clinicalNotes", "", std::string(20000, 'n'));
+  const doc::Node& anne = f.node("patient");
+  const doc::Identity& identity = doc::identityOf(anne);
+  EXPECT_EQ(doc::textOf(identity.birthDate), "vers 1950 ");  // not trimmed
+  EXPECT_EQ(identity.isDeceased, true);
+  EXPECT_EQ(identity.clinical, (std::vector<std::string>{"addiction", "recovery"}));
+  EXPECT_EQ(doc::textOf(doc::metadataOf(anne).household), "Foyer <b>maternel</b>");
+  EXPECT_EQ(doc::textOf(doc::metadataOf(anne).clinicalNotes).size(), 20000u);
+  EXPECT_EQ(f.editor.history().pastSize(), 5u);
+  // Only Anne's record changed: the view redraws her alone.
+  const ChangeScope changes = f.editor.takeChanges();
+  EXPECT_FALSE(changes.whole);
+  EXPECT_EQ(changes.persons, (std::unordered_set<std::string>{"patient"}));
+
+  for (int i = 0; i < 4; ++i) f.editor.undo();
+  EXPECT_EQ(doc::textOf(doc::identityOf(f.node("patient")).birthDate), "vers 1950 ");
+  f.editor.undo();
+  EXPECT_EQ(doc::textOf(doc::identityOf(f.node("patient")).birthDate), "");
+  EXPECT_TRUE(f.editor.takeChanges().whole);
+}
+
+TEST(DossierEditor, OnePatientAtATimeAndThePersonsChronology) {
+  Fixture f({person("patient", "Anne", "Martin", "femme"), person("p2", "Paul", "Martin", "homme")});
+  f.editor.selectPerson("p2");
+  f.editor.setPatient(true);
+  EXPECT_TRUE(doc::isPatient(f.node("p2")));
+  EXPECT_FALSE(doc::isPatient(f.node("patient")));
+  f.editor.setPatient(false);
+  EXPECT_FALSE(doc::isPatient(f.node("p2")));
+  EXPECT_FALSE(doc::isPatient(f.node("patient")));
+
+  f.editor.addPersonEvent();
+  f.editor.addPersonEvent();
+  f.editor.updatePersonEvent(1, "description", "Déménagement");
+  f.now += 100ms;
+  f.editor.updatePersonEvent(1, "description", "Déménagement à Lyon");
+  f.editor.updatePersonEvent(0, "type", "deuil");
+  const auto& timeline = *doc::metadataOf(f.node("p2")).timeline;
+  ASSERT_EQ(timeline.size(), 2u);
+  EXPECT_EQ(doc::textOf(timeline[1].description), "Déménagement à Lyon");
+  EXPECT_EQ(doc::eventTypeOf(timeline[0]), "deuil");
+  const std::size_t steps = f.editor.history().pastSize();
+  f.editor.deletePersonEvent(0);
+  ASSERT_EQ(doc::metadataOf(f.node("p2")).timeline->size(), 1u);
+  EXPECT_EQ(f.editor.history().pastSize(), steps + 1);
+  f.editor.undo();
+  f.editor.undo();  // the type
+  f.editor.undo();  // the whole burst of typing
+  EXPECT_EQ(doc::textOf((*doc::metadataOf(f.node("p2")).timeline)[1].description), "Nouvel événement");
+}
+
+TEST(DossierEditor, AttachingAnExistingPersonAsAChildPrunesTheUnionLeftEmpty) {
+  // Paul and Léa's only child Kim is attached to Xavier: their union, left
+  // childless, stays (two partners); Zoé's single-parent union, left without
+  // its child, goes.
+  std::vector<doc::Node> nodes{person("patient", "Xavier", "", "homme"), person("p", "Paul", "", "homme"),
+                               person("l", "Léa", "", "femme"), person("k", "Kim", "", ""),
+                               person("z", "Zoé", "", "femme"), person("c", "Chloé", "", "")};
+  nodes.push_back(doc::makeUnionNode("u1"));
+  nodes.push_back(doc::makeUnionNode("u2"));
+  std::vector<doc::Edge> edges{doc::makeCoupleEdge("c1", "p", "right", "u1", "union-left"),
+                               doc::makeCoupleEdge("c2", "l", "left", "u1", "union-right"),
+                               doc::makeFiliationEdge("f1", "u1", "union-children", "k"),
+                               doc::makeCoupleEdge("c3", "z", "right", "u2", "union-left"),
+                               doc::makeFiliationEdge("f2", "u2", "union-children", "c")};
+  Fixture f(nodes, edges);
+  f.editor.selectPerson("c");
+  const EditResult attached = f.editor.attachChild("patient", "c", std::nullopt);
+  ASSERT_TRUE(attached.changed);
+  EXPECT_FALSE(doc::findNode(f.editor.document().nodes, "u2"));
+  EXPECT_FALSE(doc::findEdge(f.editor.document().edges, "c3"));
+  EXPECT_TRUE(doc::findNode(f.editor.document().nodes, "u1"));
+  EXPECT_EQ(doc::personParents(f.editor.document().nodes, f.editor.document().edges, "c"),
+            (std::vector<std::string>{"patient"}));
+}
+
+TEST(DisplayCache, TypingInARecordGivesTheListsAFullTurnWouldGive) {
+  std::vector<doc::Node> nodes{person("patient", "Anne", "Martin", "femme"), person("p", "Paul", "Martin", "homme"),
+                               person("k", "Kim", "Martin", "")};
+  nodes.push_back(doc::makeUnionNode("u1"));
+  std::vector<doc::Edge> edges{doc::makeCoupleEdge("c1", "p", "right", "u1", "union-left"),
+                               doc::makeCoupleEdge("c2", "patient", "left", "u1", "union-right"),
+                               doc::makeFiliationEdge("f1", "u1", "union-children", "k")};
+  Fixture f(nodes, edges);
+  DisplayCache cache;
+  EXPECT_TRUE(cache.update(f.editor.document(), {}, f.editor.takeChanges().whole, {}).whole);
+  f.editor.selectPerson("p");
+  for (const auto& [group, field, value] :
+       std::vector<std::tuple<std::string, std::string, std::string>>{{"identity", "firstName", "Pierre"},
+                                                                      {"household", "", "Foyer paternel"},
+                                                                      {"identity", "birthDate", "vers 1950"}}) {
+    f.editor.updatePersonField(group, field, value);
+    const ChangeScope changes = f.editor.takeChanges();
+    const DisplayChange change = cache.update(f.editor.document(), {}, changes.whole, changes.persons);
+    EXPECT_FALSE(change.whole);
+    const DisplayLists full = displayLists(f.editor.document(), {});
+    EXPECT_EQ(cache.lists().nodes, full.nodes);
+    EXPECT_EQ(cache.lists().labels, full.labels);
+    EXPECT_EQ(cache.lists().frames, full.frames);
+    EXPECT_EQ(cache.lists().householdLabels, full.householdLabels);
+    if (field == "firstName") {
+      // The couple line and the child's line are named after Paul.
+      EXPECT_EQ(change.lineLabels, (std::unordered_set<std::string>{"c1", "c2", "f1"}));
+    }
+  }
 }
 
 }  // namespace
