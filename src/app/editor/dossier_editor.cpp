@@ -461,31 +461,6 @@ void DossierEditor::setPatient(bool patient) {
   commit(std::move(next), std::nullopt);
 }
 
-void DossierEditor::applyPersonTimeline(const std::optional<doc::TimelineEdit>& edit) {
-  if (!edit || !selectedPerson_) return;
-  const doc::Node* edited = doc::findNode(edit->document.nodes, *selectedPerson_);
-  if (!edited) return;
-  const std::optional<std::string> key = edit->undoKey.empty() ? std::nullopt : std::optional(edit->undoKey);
-  changePerson(*selectedPerson_, key, [&](doc::Node& node) { node = *edited; });
-}
-
-void DossierEditor::addPersonEvent() {
-  if (!selectedPerson()) return;
-  applyPersonTimeline(doc::addTimelineEvent(document_, {doc::TimelineOwner::Kind::kPerson, *selectedPerson_}, clock_()));
-}
-
-void DossierEditor::updatePersonEvent(std::size_t position, std::string_view field, std::string value) {
-  if (!selectedPerson()) return;
-  applyPersonTimeline(doc::updateTimelineEvent(document_, {doc::TimelineOwner::Kind::kPerson, *selectedPerson_},
-                                               position, field, std::move(value)));
-}
-
-void DossierEditor::deletePersonEvent(std::size_t position) {
-  if (!selectedPerson()) return;
-  applyPersonTimeline(
-      doc::deleteTimelineEvent(document_, {doc::TimelineOwner::Kind::kPerson, *selectedPerson_}, position));
-}
-
 // ---------------------------------------------------------------------------
 // Deletion
 
@@ -595,18 +570,29 @@ EditResult DossierEditor::addAffectiveLink(const std::string& a, const std::stri
 // ---------------------------------------------------------------------------
 // Chronologies
 
+void DossierEditor::applyTimeline(const doc::TimelineOwner& owner, std::optional<doc::TimelineEdit> edit) {
+  if (!edit) return;
+  const std::optional<std::string> key = edit->undoKey.empty() ? std::nullopt : std::optional(edit->undoKey);
+  if (owner.kind == doc::TimelineOwner::Kind::kPerson) {
+    // Typing in a person's entry changes that person alone (see changePerson).
+    if (const doc::Node* edited = doc::findNode(edit->document.nodes, owner.id))
+      changePerson(owner.id, key, [&](doc::Node& node) { node = *edited; });
+    return;
+  }
+  if (edit->document != document_) commit(std::move(edit->document), key);
+}
+
 void DossierEditor::addTimelineEvent(const doc::TimelineOwner& owner) {
-  if (auto edit = doc::addTimelineEvent(document_, owner, clock_())) commit(std::move(edit->document), std::nullopt);
+  applyTimeline(owner, doc::addTimelineEvent(document_, owner, clock_()));
 }
 
 void DossierEditor::updateTimelineEvent(const doc::TimelineOwner& owner, std::size_t position, std::string_view field,
                                         const std::string& value) {
-  auto edit = doc::updateTimelineEvent(document_, owner, position, field, value);
-  if (edit && edit->document != document_) commit(std::move(edit->document), edit->undoKey);
+  applyTimeline(owner, doc::updateTimelineEvent(document_, owner, position, field, value));
 }
 
 void DossierEditor::deleteTimelineEvent(const doc::TimelineOwner& owner, std::size_t position) {
-  if (auto edit = doc::deleteTimelineEvent(document_, owner, position)) commit(std::move(edit->document), std::nullopt);
+  applyTimeline(owner, doc::deleteTimelineEvent(document_, owner, position));
 }
 
 // ---------------------------------------------------------------------------

@@ -170,10 +170,6 @@ class DossierEditor {
   // Ticking makes the selected person the only patient; unticking leaves the
   // genogram without one. Nobody moves.
   void setPatient(bool patient);
-  // The selected person's chronology, under the undo keys of its entries.
-  void addPersonEvent();
-  void updatePersonEvent(std::size_t position, std::string_view field, std::string value);
-  void deletePersonEvent(std::size_t position);
   // What changed since the last call, which starts a new account.
   ChangeScope takeChanges();
 
@@ -230,8 +226,8 @@ class DossierEditor {
   // that person is touched: no layout, the view redraws what depends on it.
   bool changePerson(const std::string& id, const std::optional<std::string>& key,
                     const std::function<void(doc::Node&)>& change);
-  // A chronology edit of the selected person.
-  void applyPersonTimeline(const std::optional<doc::TimelineEdit>& edit);
+  // A chronology edit: a person's changes that person alone.
+  void applyTimeline(const doc::TimelineOwner& owner, std::optional<doc::TimelineEdit> edit);
   // The document changed: a new revision, to draw and to save.
   void changed();
   // Only this person's record changed.

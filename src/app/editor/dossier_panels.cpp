@@ -4,12 +4,13 @@
 #include "app/editor/dossier_panel.h"
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/link_inspector.h"
+#include "app/inspectors/person_inspector.h"
 
 namespace geno::app::editor {
 
 void DossierView::installPanels() {
   installOverlay(OverlayPanel::Link, new inspectors::LinkInspector(*this, region_));
-  // installOverlay(OverlayPanel::Person, new PersonInspector(*this, region_));
+  installOverlay(OverlayPanel::Person, new PersonInspector(*this, region_));
   // installColumn(ColumnPanel::Analysis, new AnalysisPanel(*this, body_));
 }
 

@@ -182,7 +182,8 @@ void Halo::refresh() {
   const bool menuOpen = menu_ && menu_->isVisible();
   if (!menuOpen) {
     top_->show();
-    actionsBar_->show();
+    // The person's own actions give way to the record while it is open.
+    actionsBar_->setVisible(!editor_.inspectorOpen());
     left_->show();
     bottom_->show();
     right_->setVisible(persons >= 2);

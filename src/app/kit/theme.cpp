@@ -99,6 +99,10 @@ QLineEdit[invalid="true"] { border: 1px solid %9; background: %10; }
 QPlainTextEdit { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 4px 6px; }
 QPlainTextEdit:focus { border: 1px solid %7; }
 QCheckBox { spacing: 8px; }
+QCheckBox[ticked="true"] { background: %8; border-radius: 8px; }
+QCheckBox#patientBox { padding: 6px 8px; font-weight: 600; }
+QLabel[box="true"], QFrame[role="section"] QLabel[box="true"] { background: %14; border: 1px solid %15; border-radius: 8px; padding: 8px 10px; }
+QLabel[fieldLabel="true"] { color: %2; font-size: 12px; font-weight: 600; }
 QFrame#sidePanel { background: %5; border: none; border-left: 1px solid %3; }
 QWidget#sidePanelHeader { background: %5; border-bottom: 1px solid %3; }
 QWidget#sidePanelHeader QLabel { font-size: 15px; font-weight: 600; }

@@ -328,6 +328,7 @@ TEST(DossierEditor, TheRecordsFieldsAreStoredAsTypedEachUnderItsOwnUndoKey) {
 TEST(DossierEditor, OnePatientAtATimeAndThePersonsChronology) {
   Fixture f({person("patient", "Anne", "Martin", "femme"), person("p2", "Paul", "Martin", "homme")});
   f.editor.selectPerson("p2");
+  const doc::TimelineOwner p2{doc::TimelineOwner::Kind::kPerson, "p2"};
   f.editor.setPatient(true);
   EXPECT_TRUE(doc::isPatient(f.node("p2")));
   EXPECT_FALSE(doc::isPatient(f.node("patient")));
@@ -335,18 +336,18 @@ TEST(DossierEditor, OnePatientAtATimeAndThePersonsChronology) {
   EXPECT_FALSE(doc::isPatient(f.node("p2")));
   EXPECT_FALSE(doc::isPatient(f.node("patient")));
 
-  f.editor.addPersonEvent();
-  f.editor.addPersonEvent();
-  f.editor.updatePersonEvent(1, "description", "Déménagement");
+  f.editor.addTimelineEvent(p2);
+  f.editor.addTimelineEvent(p2);
+  f.editor.updateTimelineEvent(p2, 1, "description", "Déménagement");
   f.now += 100ms;
-  f.editor.updatePersonEvent(1, "description", "Déménagement à Lyon");
-  f.editor.updatePersonEvent(0, "type", "deuil");
+  f.editor.updateTimelineEvent(p2, 1, "description", "Déménagement à Lyon");
+  f.editor.updateTimelineEvent(p2, 0, "type", "deuil");
   const auto& timeline = *doc::metadataOf(f.node("p2")).timeline;
   ASSERT_EQ(timeline.size(), 2u);
   EXPECT_EQ(doc::textOf(timeline[1].description), "Déménagement à Lyon");
   EXPECT_EQ(doc::eventTypeOf(timeline[0]), "deuil");
   const std::size_t steps = f.editor.history().pastSize();
-  f.editor.deletePersonEvent(0);
+  f.editor.deleteTimelineEvent(p2, 0);
   ASSERT_EQ(doc::metadataOf(f.node("p2")).timeline->size(), 1u);
   EXPECT_EQ(f.editor.history().pastSize(), steps + 1);
   f.editor.undo();

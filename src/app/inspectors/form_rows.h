@@ -1,0 +1,28 @@
+#pragma once
+
+// The pieces the inspector forms are made of, so that every field of the
+// person record and of its menus lines up the same way.
+
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QWidget;
+
+namespace geno::app {
+
+// A small label above the field, its buddy (a click on it focuses the field);
+// both added to `layout`. Returns the label, whose text the caller binds.
+QLabel* addFormRow(QBoxLayout* layout, QWidget* parent, QWidget* field);
+
+// A choice list that fits a narrow panel: its width does not follow its
+// longest entry (the open list still shows every entry whole).
+QComboBox* makeChoice(QWidget* parent, const char* objectName);
+
+// A help line in small grey print, added to `layout`.
+QLabel* addHelpLine(QBoxLayout* layout, QWidget* parent);
+
+// An amber box for a refusal or a warning that the person reads before
+// committing; hidden until it has a text.
+QLabel* addWarningBox(QBoxLayout* layout, QWidget* parent, const char* objectName);
+
+}  // namespace geno::app

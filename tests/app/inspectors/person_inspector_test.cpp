@@ -1,0 +1,291 @@
+// The person record in a real dossier view: opening and closing it, typing
+// in its fields (one undo step per burst, stored as typed, nothing lost when
+// the view goes), the fields a life symbol hides, and its two menus adding a
+// relative, attaching an existing person as a child and drawing twins.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "app/inspectors/chronology_editor.h"
+#include "app/inspectors/date_field.h"
+#include "app/inspectors/person_inspector.h"
+#include "app/inspectors/relation_menu.h"
+#include "app/inspectors/transversal_menu.h"
+#include "app/kit/side_panel.h"
+#include "app/kit/theme.h"
+#include "core/document/kinship_operations.h"
+#include "open_dossier.h"
+
+namespace geno::app::editor {
+
+namespace {
+
+const doc::Node* byName(const std::vector<doc::Node>& nodes, const std::string& firstName) {
+  for (const doc::Node& node : nodes)
+    if (doc::isPerson(node) && doc::textOf(doc::identityOf(node).firstName) == firstName) return &node;
+  return nullptr;
+}
+
+QString shots() { return qEnvironmentVariable("GENOGRAMME_SCREENSHOTS"); }
+
+void shoot(QWidget* window, const QString& name) {
+  if (shots().isEmpty()) return;
+  QApplication::processEvents();
+  window->grab().save(shots() + QStringLiteral("/inspector-%1.png").arg(name));
+}
+
+// Chooses the entry of a combo box holding `value`, as a click would.
+void choose(QComboBox* combo, const QString& value) {
+  const int index = combo->findData(value);
+  QVERIFY2(index >= 0, qPrintable(value));
+  combo->setCurrentIndex(index);
+  Q_EMIT combo->activated(index);
+}
+
+}  // namespace
+
+class PersonInspectorTest : public QObject {
+  Q_OBJECT
+
+  using Open = test::OpenDossier;
+
+  static PersonInspector* inspector(Open& open) {
+    return static_cast<PersonInspector*>(open.view->overlayPanel(OverlayPanel::Person));
+  }
+  static void openRecord(Open& open, const std::string& id) {
+    Q_EMIT open.view->canvas()->personDoubleClicked(id);
+    open.view->flush();
+    QApplication::processEvents();
+  }
+  static std::string idOf(Open& open, const std::string& firstName) {
+    const doc::Node* node = byName(open.editor().document().nodes, firstName);
+    return node ? node->id : std::string();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    qputenv("GENOGRAMME_PROFILE", journal_.path().toUtf8());
+    applyTheme(*qApp);
+  }
+
+  void opensOnTheSelectedPersonAndClosesAsAPanelDoes() {
+    Open open(true);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    QVERIFY(panel && panel->isVisible());
+    QCOMPARE(panel->accessibleName(), QStringLiteral("Fiche du membre"));
+    QCOMPARE(panel->firstNameField()->text(), QStringLiteral("Camille"));
+    QVERIFY(panel->patientBox()->isChecked());
+    // The halo's own actions give way to the record.
+    QVERIFY(!open.view->halo()->button("rename")->isVisible());
+    QVERIFY(panel->width() <= SidePanel::kOverlayMaxWidth);
+    shoot(open.window.get(), QStringLiteral("camille"));
+
+    // Another person selected while it is open: the record follows.
+    open.select(idOf(open, "Jean"));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->firstNameField()->text(), QStringLiteral("Jean"));
+    QVERIFY(panel->deceasedBox()->isChecked());
+    QVERIFY(panel->deathField()->isVisible());
+    QVERIFY(panel->conditionBox(0)->isChecked());  // addiction
+    QCOMPARE(panel->householdField()->text(), QStringLiteral("Foyer parental"));
+    QCOMPARE(panel->chronology()->cardCount(), 3);
+
+    open.window->activateWindow();
+    panel->firstNameField()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(panel->firstNameField(), Qt::Key_Escape);
+    open.view->flush();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(open.editor().selectedPersonId());  // the selection stays
+  }
+
+  void typingIsStoredAsTypedAndOneBurstIsOneUndoStep() {
+    Open open(true);
+    const std::string jean = idOf(open, "Jean");
+    openRecord(open, jean);
+    PersonInspector* panel = inspector(open);
+    const std::size_t steps = open.editor().history().pastSize();
+    panel->lastNameField()->selectAll();
+    QTest::keyClicks(panel->lastNameField(), QStringLiteral("<b>Dupont</b> & fils"));
+    QTest::keyClicks(panel->birthField()->field(), QStringLiteral("s"));  // "1958-03-02s"
+    open.view->flush();
+    QVERIFY(panel->birthField()->warning()->isVisible());
+    const doc::DossierRecord storedRecord = open.stored();
+    const doc::Node* stored = doc::findNode(storedRecord.nodes, jean);
+    QVERIFY(stored);
+    QCOMPARE(doc::textOf(doc::identityOf(*stored).lastName), std::string("<b>Dupont</b> & fils"));
+    QCOMPARE(doc::textOf(doc::identityOf(*stored).birthDate), std::string("1958-03-02s"));
+    QCOMPARE(open.editor().history().pastSize(), steps + 2);
+
+    open.view->undo();
+    open.view->flush();
+    QCOMPARE(panel->birthField()->value(), QStringLiteral("1958-03-02"));
+    QVERIFY(!panel->birthField()->warning()->isVisible());
+    open.view->undo();
+    open.view->flush();
+    QCOMPARE(panel->lastNameField()->text(), QStringLiteral("Exemple"));
+  }
+
+  void aKeystrokeIsNotLostWhenTheViewCloses() {
+    Open open(false);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    panel->notesField()->setFocus();
+    QTest::keyClicks(panel->notesField(), QStringLiteral("Suivi depuis 2021"));
+    // The redraw that would save is still waiting when the view goes.
+    open.window.reset();
+    const auto record = doc::recordFromJson(*open.session->store().readDossier(open.id));
+    QVERIFY(record);
+    QCOMPARE(doc::textOf(doc::metadataOf(*doc::findNode(record->nodes, "patient")).clinicalNotes),
+             std::string("Suivi depuis 2021"));
+  }
+
+  void aLifeSymbolHidesDeathAgeAndConditions() {
+    Open open(true);
+    openRecord(open, idOf(open, "Henri"));
+    PersonInspector* panel = inspector(open);
+    QVERIFY(panel->deceasedBox()->isVisible());
+    choose(panel->symbolChoice(), QStringLiteral("fausse-couche"));
+    open.view->flush();
+    QVERIFY(!panel->deceasedBox()->isVisible());
+    QVERIFY(!panel->deathField()->isVisible());
+    QVERIFY(!panel->manualAgeField()->isVisible());
+    QVERIFY(!panel->computedAgeField()->isVisible());
+    QVERIFY(!panel->conditionsSection()->isVisible());
+    // The stored death flag stays; the person simply no longer counts as deceased.
+    QCOMPARE(doc::identityOf(*open.editor().selectedPerson()).isDeceased, std::optional<bool>(true));
+    shoot(open.window.get(), QStringLiteral("fausse-couche"));
+
+    choose(panel->symbolChoice(), QStringLiteral("grossesse"));
+    open.view->flush();
+    QVERIFY(panel->manualAgeField()->isVisible());
+
+    // Sasha: non-binary, assigned female at birth, and its help line.
+    open.select(idOf(open, "Sasha"));
+    QCOMPARE(panel->genderChoice()->currentData().toString(), QStringLiteral("non-binaire"));
+    QCOMPARE(panel->genderHistoryChoice()->currentData().toString(), QStringLiteral("assignee-femme"));
+    shoot(open.window.get(), QStringLiteral("sasha"));
+  }
+
+  void theRelationMenuAddsWithTheFormAndKeepsTheSelection() {
+    Open open(true);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    panel->addSection()->setOpen(true);
+    RelationMenu* menu = panel->relationMenu();
+    // Camille's two parents are there.
+    QVERIFY(!menu->kindButton("pere")->isEnabled());
+    QCOMPARE(menu->kindButton("pere")->toolTip(), QString::fromStdString(i18n::translate("lien.garde.deuxParents")));
+
+    const std::size_t persons = open.editor().document().nodes.size();
+    menu->kindButton("enfant")->click();  // Camille has one union: with whom?
+    const QList<QPushButton*> buttons = menu->findChildren<QPushButton*>();
+    QPushButton* withAlex = nullptr;
+    for (QPushButton* button : buttons)
+      if (button->isVisible() && button->text().contains(QStringLiteral("Alex"))) withAlex = button;
+    QVERIFY(withAlex);
+    withAlex->click();
+    QVERIFY(!menu->createButton()->isEnabled());  // a first name is needed
+    QTest::keyClicks(menu->firstNameField(), QStringLiteral("Lou"));
+    QVERIFY(menu->createButton()->isEnabled());
+    shoot(open.window.get(), QStringLiteral("menu-relation"));
+    menu->createButton()->click();
+    open.view->flush();
+    QVERIFY(open.editor().document().nodes.size() > persons);
+    const doc::Node* lou = byName(open.editor().document().nodes, "Lou");
+    QVERIFY(lou);
+    QCOMPARE(doc::textOf(doc::identityOf(*lou).lastName), std::string("Exemple"));
+    QCOMPARE(open.editor().selectedPersonId(), std::optional<std::string>("patient"));
+    QCOMPARE(doc::personParents(open.editor().document().nodes, open.editor().document().edges, lou->id).size(), 2u);
+  }
+
+  void theTransversalMenuAttachesAChildAndDrawsTwins() {
+    Open open(true);
+    const std::string eric = idOf(open, "Éric");
+    openRecord(open, eric);
+    PersonInspector* panel = inspector(open);
+    panel->addSection()->setOpen(true);
+    TransversalMenu* menu = panel->transversalMenu();
+    menu->open();
+    const QString marc = QString::fromStdString(idOf(open, "Marc"));
+    choose(menu->personChoice(), marc);
+    choose(menu->natureChoice(), QStringLiteral("enfant-de"));
+    // Éric leaves Jean and Sylvie; Marc has a union with Léa.
+    QVERIFY(menu->detachWarning()->isVisible());
+    QVERIFY(menu->detachWarning()->text().contains(QStringLiteral("Jean Exemple et Sylvie Exemple")));
+    QVERIFY(menu->unionChoice()->isVisible());
+    QCOMPARE(menu->unionChoice()->currentIndex(), 0);
+    QVERIFY(menu->submitButton()->isEnabled());
+    shoot(open.window.get(), QStringLiteral("menu-transversal"));
+    menu->submitButton()->click();
+    open.view->flush();
+    const doc::Document& document = open.editor().document();
+    const std::vector<std::string> parents = doc::personParents(document.nodes, document.edges, eric);
+    QVERIFY(std::find(parents.begin(), parents.end(), marc.toStdString()) != parents.end());
+    QVERIFY(!menu->isOpen());
+
+    // A refusal shows at once and holds the submit button.
+    menu->open();
+    choose(menu->personChoice(), QString::fromStdString(idOf(open, "Léa")));
+    choose(menu->natureChoice(), QStringLiteral("enfant-de"));
+    QVERIFY(menu->refusalBox()->isVisible());
+    QVERIFY(!menu->submitButton()->isEnabled());
+
+    // Twins between Noa and Iris.
+    open.select(idOf(open, "Noa"));
+    menu->open();
+    choose(menu->personChoice(), QString::fromStdString(idOf(open, "Iris")));
+    choose(menu->natureChoice(), QStringLiteral("jumeaux"));
+    QVERIFY(menu->submitButton()->isEnabled());
+    const std::size_t edges = open.editor().document().edges.size();
+    menu->submitButton()->click();
+    open.view->flush();
+    QCOMPARE(open.editor().document().edges.size(), edges + 1);
+    QCOMPARE(doc::structuralTypeOf(open.editor().document().edges.back().data), std::string_view("jumeaux"));
+  }
+
+  void theChronologyAddsEditsAndDeletesEntries() {
+    Open open(false);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    panel->chronologySection()->setOpen(true);
+    inspectors::ChronologyEditor* chronology = panel->chronology();
+    chronology->addButton()->click();
+    open.view->flush();
+    chronology->addButton()->click();
+    open.view->flush();
+    QCOMPARE(chronology->cardCount(), 2);
+    QCOMPARE(chronology->descriptionField(1)->text(), QStringLiteral("Nouvel événement"));
+    QTest::keyClicks(chronology->dateField(1)->field(), QStringLiteral("x"));
+    open.view->flush();
+    QApplication::processEvents();  // new cards show at the next turn of the loop
+    QVERIFY(chronology->dateField(1)->warning()->isVisible());
+    chronology->descriptionField(1)->selectAll();
+    QTest::keyClicks(chronology->descriptionField(1), QStringLiteral("Hospitalisation"));
+    choose(chronology->typeField(1), QStringLiteral("sante"));
+    chronology->deleteButton(0)->click();
+    open.view->flush();
+    QCOMPARE(chronology->cardCount(), 1);
+    QCOMPARE(chronology->descriptionField(0)->text(), QStringLiteral("Hospitalisation"));
+    QCOMPARE(chronology->descriptionField(0)->accessibleName(), QStringLiteral("Description de l’événement 1"));
+    const doc::DossierRecord stored = open.stored();
+    const auto& timeline = *doc::metadataOf(*doc::findNode(stored.nodes, "patient")).timeline;
+    QCOMPARE(timeline.size(), 1u);
+    QCOMPARE(doc::textOf(timeline[0].type), std::string("sante"));
+  }
+
+ private:
+  QTemporaryDir journal_;
+};
+
+}  // namespace geno::app::editor
+
+QTEST_MAIN(geno::app::editor::PersonInspectorTest)
+#include "person_inspector_test.moc"
