@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <deque>
-#include <functional>
+#include <memory>
+#include <optional>
 #include <limits>
 #include <unordered_map>
 
@@ -64,30 +65,97 @@ bool usablePosition(const doc::Position& p) {
 }
 
 // The initial order: every node appended once to its generation's row.
+//
+// Placing a person places its unions, placing a union its partners and
+// children, and each of them climbs to its family of origin: a walk whose
+// depth follows the lines of descent. It runs on an explicit stack of frames,
+// each resuming where its nested step left off, so that a long chain of
+// generations cannot exhaust the call stack.
 class InitialOrder {
  public:
   explicit InitialOrder(Structure& s) : s_(s), placed_(s.generation.size(), 0) {}
 
   void run(const std::vector<doc::Node>& nodes) {
     const int n = static_cast<int>(nodes.size());
-    if (s_.patient >= 0) placePerson(s_.patient, false, s_.patient, nullptr);
+    if (s_.patient >= 0) drive(person(s_.patient, false, s_.patient, nullptr));
     for (int i = 0; i < n; ++i) {
-      if (!placed_[i] && !s_.isUnion[i] && s_.parentUnionOfPerson[i] < 0) placePerson(i, false, i, nullptr);
+      if (!placed_[i] && !s_.isUnion[i] && s_.parentUnionOfPerson[i] < 0) drive(person(i, false, i, nullptr));
     }
     for (int i = 0; i < n; ++i) {
       if (placed_[i]) continue;
-      if (s_.isUnion[i]) {
-        placeUnion(i, i, nullptr, false);
-      } else {
-        placePerson(i, false, i, nullptr);
-      }
+      drive(s_.isUnion[i] ? unionFrame(i, i, nullptr, false) : person(i, false, i, nullptr));
     }
     regroupOriginBlocks();
   }
 
  private:
-  using Step = std::function<void()>;
+  // A step left for later: climbing from a person to its family of origin,
+  // or placing the children of a union.
+  struct Step;
   using Queue = std::deque<Step>;
+  struct Step {
+    bool ascend;
+    int node;
+    int root;
+    Queue* queue;
+  };
+
+  enum class Kind { kPerson, kUnion, kChildren, kAscend };
+  struct Frame {
+    Kind kind = Kind::kPerson;
+    int node = -1;
+    int root = -1;
+    Queue* queue = nullptr;  // where this walk's later steps go; none: run them at once
+    bool flag = false;       // a person: placed as a child; a union: its children deferred
+    int stage = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    std::size_t count = 0;
+    std::unique_ptr<Queue> own;  // a union placed without a queue runs its own
+    Queue* q = nullptr;
+    std::vector<int> newlyPlaced;
+    std::size_t start = 0;
+  };
+  struct Outcome {
+    bool done;                  // the frame has finished
+    std::optional<Frame> next;  // a nested step to run first (or, when done, in its place)
+  };
+
+  static Frame frame(Kind kind, int node, int root = -1, Queue* queue = nullptr, bool flag = false) {
+    Frame f;
+    f.kind = kind;
+    f.node = node;
+    f.root = root;
+    f.queue = queue;
+    f.flag = flag;
+    return f;
+  }
+  static Frame person(int p, bool asChild, int root, Queue* queue) { return frame(Kind::kPerson, p, root, queue, asChild); }
+  static Frame unionFrame(int u, int root, Queue* queue, bool deferChildren) {
+    return frame(Kind::kUnion, u, root, queue, deferChildren);
+  }
+  static Frame children(int u, int root, Queue* queue) { return frame(Kind::kChildren, u, root, queue); }
+  static Frame ascent(int p) { return frame(Kind::kAscend, p); }
+
+  void drive(Frame first) {
+    std::vector<Frame> stack;
+    stack.push_back(std::move(first));
+    while (!stack.empty()) {
+      Outcome outcome = advance(stack.back());
+      if (outcome.done) stack.pop_back();
+      if (outcome.next) stack.push_back(std::move(*outcome.next));
+    }
+  }
+
+  Outcome advance(Frame& f) {
+    switch (f.kind) {
+      case Kind::kPerson: return advancePerson(f);
+      case Kind::kUnion: return advanceUnion(f);
+      case Kind::kChildren: return advanceChildren(f);
+      case Kind::kAscend: return advanceAscend(f);
+    }
+    return {true, std::nullopt};
+  }
 
   void append(int node) {
     placed_[node] = 1;
@@ -95,34 +163,86 @@ class InitialOrder {
     log_.push_back(node);
   }
 
-  void placePerson(int p, bool asChild, int root, Queue* queue) {
-    append(p);
-    if (asChild) s_.childOfUnion[p] = 1;
-    s_.rootOf[p] = root;
-    for (int u : s_.unionsByPerson[p]) {
-      if (!placed_[u]) placeUnion(u, root, queue, false);
+  Outcome advancePerson(Frame& f) {
+    const int p = f.node;
+    if (f.stage == 0) {
+      append(p);
+      if (f.flag) s_.childOfUnion[p] = 1;
+      s_.rootOf[p] = f.root;
+      f.stage = 1;
     }
-    if (queue) {
-      queue->push_back([this, p] { ascend(p); });
-    } else {
-      ascend(p);
+    const std::vector<int>& unions = s_.unionsByPerson[p];
+    while (f.i < unions.size()) {
+      const int u = unions[f.i++];
+      if (!placed_[u]) return {false, unionFrame(u, f.root, f.queue, false)};
     }
+    if (f.queue) {
+      f.queue->push_back({true, p, f.root, nullptr});
+      return {true, std::nullopt};
+    }
+    return {true, ascent(p)};
   }
 
-  void placeUnion(int u, int root, Queue* queue, bool deferChildren) {
+  Outcome advanceUnion(Frame& f) {
+    const int u = f.node;
+    if (f.stage == 0) {
+      placeUnionItself(f);
+      if (!f.queue) f.own = std::make_unique<Queue>();
+      f.q = f.queue ? f.queue : f.own.get();
+      if (f.flag) f.q->push_back({false, u, f.root, f.q});
+      f.stage = 1;
+    }
+    if (f.stage == 1) {
+      while (f.i < f.newlyPlaced.size()) {
+        const std::vector<int>& unions = s_.unionsByPerson[f.newlyPlaced[f.i]];
+        while (f.j < unions.size()) {
+          const int v = unions[f.j++];
+          if (!placed_[v]) return {false, unionFrame(v, f.root, f.q, true)};
+        }
+        ++f.i;
+        f.j = 0;
+      }
+      f.stage = 2;
+      if (!f.flag) return {false, children(u, f.root, f.q)};
+    }
+    if (f.stage == 2) {
+      // Steps queued while these run are dropped: what they would have
+      // placed is placed later, as roots.
+      f.stage = 3;
+      f.i = 0;
+      f.count = f.own ? f.own->size() : 0;
+    }
+    if (f.stage == 3) {
+      if (f.i < f.count) {
+        const Step step = (*f.own)[f.i++];
+        return {false, step.ascend ? ascent(step.node) : children(step.node, step.root, step.queue)};
+      }
+      f.stage = 4;
+      f.i = 0;
+    }
+    while (f.i < f.newlyPlaced.size()) {
+      const int partner = f.newlyPlaced[f.i++];
+      if (!f.queue) return {false, ascent(partner)};
+      f.queue->push_back({true, partner, f.root, nullptr});
+    }
+    return {true, std::nullopt};
+  }
+
+  // The union and its partners not yet placed take their places in the rows.
+  void placeUnionItself(Frame& f) {
+    const int u = f.node;
     placed_[u] = 1;
-    s_.rootOf[u] = root;
+    s_.rootOf[u] = f.root;
     std::vector<int> waiting;
     for (int partner : s_.parentsByUnion[u]) {
       if (!placed_[partner] && std::find(waiting.begin(), waiting.end(), partner) == waiting.end()) {
         waiting.push_back(partner);
       }
     }
-    std::vector<int> newlyPlaced;
     const auto appendPartner = [&](int partner) {
       append(partner);
-      s_.rootOf[partner] = root;
-      newlyPlaced.push_back(partner);
+      s_.rootOf[partner] = f.root;
+      f.newlyPlaced.push_back(partner);
     };
     if (waiting.size() < 2) {
       log_.push_back(u);
@@ -135,44 +255,29 @@ class InitialOrder {
       s_.order[s_.generation[u]].push_back(u);
       appendPartner(waiting[secondFirst ? 0 : 1]);
     }
-    Queue own;
-    Queue* q = queue ? queue : &own;
-    const auto children = [this, u, root, q] {
-      for (int child : s_.childrenByUnion[u]) {
-        if (!placed_[child]) placePerson(child, true, root, q);
-      }
-    };
-    if (deferChildren) q->push_back(children);
-    for (int partner : newlyPlaced) {
-      for (int v : s_.unionsByPerson[partner]) {
-        if (!placed_[v]) placeUnion(v, root, q, true);
-      }
-    }
-    if (!deferChildren) children();
-    if (!queue) {
-      // Steps queued while these run are dropped: what they would have
-      // placed is placed later, as roots.
-      const std::size_t count = own.size();
-      for (std::size_t i = 0; i < count; ++i) {
-        Step step = std::move(own[i]);
-        step();
-      }
-    }
-    for (int partner : newlyPlaced) {
-      if (queue) {
-        queue->push_back([this, partner] { ascend(partner); });
-      } else {
-        ascend(partner);
-      }
-    }
   }
 
-  void ascend(int p) {
+  Outcome advanceChildren(Frame& f) {
+    const std::vector<int>& kids = s_.childrenByUnion[f.node];
+    while (f.i < kids.size()) {
+      const int child = kids[f.i++];
+      if (!placed_[child]) return {false, person(child, true, f.root, f.queue)};
+    }
+    return {true, std::nullopt};
+  }
+
+  Outcome advanceAscend(Frame& f) {
+    const int p = f.node;
     const int source = s_.parentUnionOfPerson[p];
-    if (source < 0 || placed_[source]) return;
-    const std::size_t start = log_.size();
-    placeUnion(source, p, nullptr, false);
-    s_.originBlocks.push_back({p, source, std::vector<int>(log_.begin() + static_cast<std::ptrdiff_t>(start), log_.end())});
+    if (f.stage == 0) {
+      if (source < 0 || placed_[source]) return {true, std::nullopt};
+      f.start = log_.size();
+      f.stage = 1;
+      return {false, unionFrame(source, p, nullptr, false)};
+    }
+    s_.originBlocks.push_back(
+        {p, source, std::vector<int>(log_.begin() + static_cast<std::ptrdiff_t>(f.start), log_.end())});
+    return {true, std::nullopt};
   }
 
   // In each row, the families of origin that have members in it are laid out
