@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -17,7 +19,7 @@ constexpr Command kCommands[] = {
     {"age", "age BIRTH DEATH MANUAL [--today YYYY-MM-DD]", runAge},
     {"normalise", "normalise FILE [--prune]", runNormalise},
     {"example", "example", runExample},
-    {"checksum", "checksum FILE", runChecksum},
+    {"checksum", "checksum FILE   (hashes any JSON text; judges nothing)", runChecksum},
     {"validate", "validate FILE", runValidate},
     {"export", "export FILE", runExport},
     {"events", "events FILE", runEvents},
@@ -68,16 +70,51 @@ int help(Io io) {
 
 std::span<const Command> commands() { return kCommands; }
 
-std::optional<std::string> readInput(const std::string& file) {
-  std::ostringstream buffer;
-  if (file == "-") {
-    buffer << std::cin.rdbuf();
-    return buffer.str();
+std::optional<std::string> readLimitedInput(const std::string& file, std::uint64_t limit, Io io) {
+  std::ifstream opened;
+  std::istream* in = &std::cin;
+  if (file != "-") {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+      io.err << i18n::translate("cli.fichierIllisible", {{"fichier", file}}) << "\n";
+      return std::nullopt;
+    }
+    opened.open(file, std::ios::binary);
+    if (!opened) {
+      io.err << i18n::translate("cli.fichierIllisible", {{"fichier", file}}) << "\n";
+      return std::nullopt;
+    }
+    in = &opened;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  buffer << in.rdbuf();
-  return buffer.str();
+  std::string content;
+  std::uint64_t total = 0;
+  char chunk[65536];
+  // Past the limit the rest is only counted, up to a few times the limit, to
+  // say how large the file is.
+  const std::uint64_t counted = 4 * limit;
+  while (total <= counted && in->read(chunk, sizeof chunk).gcount() > 0) {
+    const auto got = static_cast<std::uint64_t>(in->gcount());
+    if (total + got <= limit) content.append(chunk, static_cast<std::size_t>(got));
+    total += got;
+  }
+  if (in->bad()) {
+    io.err << i18n::translate("cli.fichierIllisible", {{"fichier", file}}) << "\n";
+    return std::nullopt;
+  }
+  if (total > limit) {
+    constexpr double kMebibyte = 1024.0 * 1024.0;
+    std::error_code error;
+    std::uint64_t size = total;
+    if (file != "-" && std::filesystem::is_regular_file(file, error)) {
+      const std::uint64_t onDisk = std::filesystem::file_size(file, error);
+      if (!error) size = onDisk;
+    }
+    io.err << i18n::translate("imports.tropVolumineux", {{"taille", std::floor(static_cast<double>(size) / kMebibyte + 0.5)},
+                                                         {"max", std::floor(static_cast<double>(limit) / kMebibyte)}})
+           << "\n";
+    return std::nullopt;
+  }
+  return content;
 }
 
 int runCli(std::vector<std::string> args, Io io) {

@@ -4,6 +4,7 @@
 // tests. Exit codes: 0 done, 1 input refused (the catalogue message on
 // standard error), 2 wrong usage.
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -33,8 +34,11 @@ std::span<const Command> commands();
 // Runs a whole command line (argv without the program name).
 int runCli(std::vector<std::string> args, Io io);
 
-// The content of FILE, or of standard input for "-"; nothing when unreadable.
-std::optional<std::string> readInput(const std::string& file);
+// The content of FILE, or of standard input for "-", when it holds at most
+// `limit` bytes; otherwise nothing, the reason (unreadable, or too large with
+// its size) written to the error stream. No more than the limit is kept, so
+// an endless input (/dev/zero, a pipe) costs nothing.
+std::optional<std::string> readLimitedInput(const std::string& file, std::uint64_t limit, Io io);
 
 int runTranslate(std::span<const std::string> args, Io io);
 int runDate(std::span<const std::string> args, Io io);

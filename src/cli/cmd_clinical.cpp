@@ -33,7 +33,9 @@ int runLayers(std::span<const std::string> args, Io io) {
   if (!lists) return kRefused;
   const std::optional<std::string> patient = clinical::patientIdOf(lists->nodes);
   const clinical::LayerTree tree = clinical::layerTree(lists->nodes, lists->edges, patient);
-  io.out << clinical::layerTreeToJson(tree).dump(2) << "\n";
+  // Compact: the tree nests as deep as the family, and indentation at every
+  // level would make a long line of descent's output quadratic in spaces.
+  io.out << clinical::layerTreeText(tree) << "\n";
   return kOk;
 }
 

@@ -1,11 +1,11 @@
 // The genogram file and events file commands: checksum, validate, export,
-// events. Each reads FILE with the exact JSON reader; the commands that build
-// on the record (export, events) first hold it to the import limits, as the
-// program does with every file that comes in.
+// events. validate, export and events read FILE as the program reads every
+// file that comes in; checksum is a tool that hashes any JSON text.
 
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/document_input.h"
 #include "core/base/whitespace.h"
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
@@ -20,33 +20,24 @@ namespace {
 
 using exchange::JsonDocument;
 
-// FILE parsed, or nothing (the reason written to the error stream).
-std::optional<JsonDocument> readJsonFile(std::span<const std::string> args, const char* usage, Io io) {
+// FILE read as every incoming file, or nothing (the reason written to the
+// error stream).
+std::optional<JsonDocument> readRecordFile(std::span<const std::string> args, const char* usage, Io io) {
   if (args.size() != 1) {
     io.err << "usage: genogramme-cli " << usage << "\n";
     return std::nullopt;
   }
-  const auto text = readInput(args[0]);
-  if (!text) {
-    io.err << "cannot read " << args[0] << "\n";
-    return std::nullopt;
-  }
-  auto document = exchange::parseJson(*text);
-  if (!document) io.err << i18n::translate("imports.pasUnGenogramme") << "\n";
-  return document;
+  return readGenogramFile(args[0], io);
 }
 
 int failed(std::span<const std::string> args) { return args.size() == 1 ? kRefused : kUsage; }
 
-// The dossier record of a validated file: a stored record, or a genogram
+// The dossier record of a file that passed: a stored record, or a genogram
 // file whose `patientId` stands for the id.
-std::optional<doc::DossierRecord> validatedRecord(const JsonDocument& file, Io io) {
-  if (const auto problem = exchange::validateGenogram(file.root())) {
-    io.err << *problem << "\n";
-    return std::nullopt;
-  }
+std::optional<doc::DossierRecord> recordOf(const JsonDocument& file, Io io) {
   const doc::Json json = exchange::toOrderedJson(file.root());
   auto record = doc::recordFromJson(json);
+  if (!record) io.err << i18n::translate("imports.invalide") << "\n";
   if (record && record->id.empty() && json.contains("patientId") && json["patientId"].is_string()) {
     record->id = json["patientId"].get<std::string>();
   }
@@ -66,8 +57,17 @@ std::string dossierTitle(const std::vector<doc::Node>& nodes, const doc::Dossier
 
 // checksum FILE: "<8 hex> <ok|mismatch|absent>".
 int runChecksum(std::span<const std::string> args, Io io) {
-  const auto file = readJsonFile(args, "checksum FILE", io);
-  if (!file) return failed(args);
+  if (args.size() != 1) {
+    io.err << "usage: genogramme-cli checksum FILE\n";
+    return kUsage;
+  }
+  const auto text = readLimitedInput(args[0], exchange::limits::kImportBytes, io);
+  if (!text) return kRefused;
+  const auto file = exchange::parseJson(*text);
+  if (!file) {
+    io.err << i18n::translate("imports.pasUnGenogramme") << "\n";
+    return kRefused;
+  }
   io.out << exchange::checksumOf(file->root()) << " "
          << exchange::checksumStatusName(exchange::checksumStatus(file->root())) << "\n";
   return kOk;
@@ -75,12 +75,8 @@ int runChecksum(std::span<const std::string> args, Io io) {
 
 // validate FILE: "ok", or the placed message of the first problem.
 int runValidate(std::span<const std::string> args, Io io) {
-  const auto file = readJsonFile(args, "validate FILE", io);
+  const auto file = readRecordFile(args, "validate FILE", io);
   if (!file) return failed(args);
-  if (const auto problem = exchange::validateGenogram(file->root())) {
-    io.err << *problem << "\n";
-    return kRefused;
-  }
   io.out << "ok\n";
   return kOk;
 }
@@ -88,9 +84,9 @@ int runValidate(std::span<const std::string> args, Io io) {
 // export FILE: the genogram file of the dossier in FILE as the program would
 // export it once opened, stamped with the present time.
 int runExport(std::span<const std::string> args, Io io) {
-  const auto file = readJsonFile(args, "export FILE", io);
+  const auto file = readRecordFile(args, "export FILE", io);
   if (!file) return failed(args);
-  const auto record = validatedRecord(*file, io);
+  const auto record = recordOf(*file, io);
   if (!record) return kRefused;
   const doc::Document document = doc::documentForEditing(*record);
   io.out << exchange::buildExportText(record->id, exchange::exportIdentity(document.nodes, *record), document,
@@ -102,9 +98,9 @@ int runExport(std::span<const std::string> args, Io io) {
 // events FILE: the events file of the dossier in FILE, every event checked,
 // in date order.
 int runEvents(std::span<const std::string> args, Io io) {
-  const auto file = readJsonFile(args, "events FILE", io);
+  const auto file = readRecordFile(args, "events FILE", io);
   if (!file) return failed(args);
-  const auto record = validatedRecord(*file, io);
+  const auto record = recordOf(*file, io);
   if (!record) return kRefused;
   const doc::Document document = doc::documentForEditing(*record);
   const auto events = exchange::collectDossierEvents(document.nodes, document.edges);

@@ -1,6 +1,6 @@
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QString>
 
 #include <chrono>
@@ -116,7 +116,7 @@ int runRender(std::span<const std::string> args, Io io) {
   if (pdfOut) return writeSheet(shown.nodes, shown.edges, mode, options, *pdfOut, io);
   const std::optional<notation::Drawing> drawing = notation::standaloneDrawing(shown.nodes, shown.edges, options);
   if (!drawing) {
-    io.err << "no person to draw\n";
+    io.err << i18n::translate("apercu.vide") << "\n";
     return kRefused;
   }
 
@@ -127,18 +127,29 @@ int runRender(std::span<const std::string> args, Io io) {
     if (svgOut) name.replace(name.size() - 4, 4, ".svg");
     out /= name;
   }
+  const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
+  if (!std::filesystem::is_directory(folder, error)) {
+    io.err << i18n::translate("cli.dossierAbsent", {{"dossier", folder.string()}}) << "\n";
+    return kRefused;
+  }
+  // Either way the file goes through the one atomic writer: owner-only mode
+  // for a new file, nothing but a regular file replaced.
+  std::string content;
   if (svgOut) {
-    if (const auto failure = platform::writeFileAtomically(out, notation::svgDocument(*drawing))) {
-      io.err << "cannot write " << out.string() << ": " << *failure << "\n";
-      return kRefused;
-    }
+    content = notation::svgDocument(*drawing);
   } else {
     const std::unique_ptr<QGuiApplication> gui = guiForPainting();
-    QSaveFile target(QString::fromStdString(out.string()));
-    if (!target.open(QIODevice::WriteOnly) || !app::writePng(*drawing, 2, target) || !target.commit()) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !app::writePng(*drawing, 2, buffer)) {
       io.err << i18n::translate("canevas.err.image") << "\n";
       return kRefused;
     }
+    content.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  }
+  if (const auto failure = platform::writeFileAtomically(out, content)) {
+    io.err << i18n::translate("cli.ecritureImpossible", {{"fichier", out.string()}, {"motif", *failure}}) << "\n";
+    return kRefused;
   }
   io.out << out.string() << "\n";
   return kOk;

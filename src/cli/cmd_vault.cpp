@@ -9,6 +9,8 @@
 #include <ostream>
 
 #include "cli/cli.h"
+#include "core/base/utf16.h"
+#include "core/exchange/genogram_file.h"
 #include "core/exchange/file_vault.h"
 #include "core/exchange/json_text.h"
 #include "core/i18n/messages.h"
@@ -55,6 +57,10 @@ std::string readPasswordLine() {
   return line;
 }
 
+// Counted in characters as the vault screens count them (UTF-16 units), not
+// in bytes: "éééé" is four characters.
+bool tooShort(std::string_view password) { return utf16Length(password) < kMinimumPassword; }
+
 int refuse(Io io, std::string_view message) {
   io.err << message << "\n";
   return kRefused;
@@ -85,11 +91,16 @@ int runOpen(std::span<const std::string> args, Io io) {
   if (parsed.words.size() != 1 || !parsed.unknown.empty()) return usageOf(io, "open FILE [--password-stdin]");
   std::optional<std::string> password;
   if (parsed.passwordStdin) password = readPasswordLine();
-  const auto bytes = readInput(parsed.words[0]);
-  if (!bytes) return refuse(io, "cannot read " + parsed.words[0]);
+  // A wrapper carries its text in base64, a third larger than the text.
+  const auto bytes = readLimitedInput(parsed.words[0], 2 * exchange::limits::kImportBytes, io);
+  if (!bytes) return kRefused;
   const auto document = exchange::parseJson(*bytes);
-  if (!document || !exchange::isEncryptedWrapper(document->root())) {
-    return refuse(io, i18n::translate("imports.pasUnGenogramme"));
+  if (!document) return refuse(io, i18n::translate("imports.pasUnGenogramme"));
+  if (exchange::nestingProblem(document->root())) return refuse(io, i18n::translate("imports.pasUnGenogramme"));
+  if (!exchange::isEncryptedWrapper(document->root())) {
+    // A plain genogram file needs no opening; anything else is no file of ours.
+    const bool plainGenogram = !exchange::validateGenogram(document->root());
+    return refuse(io, i18n::translate(plainGenogram ? "cli.pasChiffre" : "imports.pasUnGenogramme"));
   }
   try {
     platform::Vault vault;
@@ -108,10 +119,10 @@ int runSeal(std::span<const std::string> args, Io io) {
     return usageOf(io, "seal FILE --password-stdin");
   }
   const std::string password = readPasswordLine();
-  if (password.size() < kMinimumPassword) return refuse(io, i18n::translate("coffre.portail.err.min8"));
-  const auto text = readInput(parsed.words[0]);
-  if (!text) return refuse(io, "cannot read " + parsed.words[0]);
-  if (!exchange::parseJson(*text)) return refuse(io, i18n::translate("imports.pasUnGenogramme"));
+  if (tooShort(password)) return refuse(io, i18n::translate("coffre.portail.err.min8"));
+  const auto text = readLimitedInput(parsed.words[0], exchange::limits::kImportBytes, io);
+  if (!text) return kRefused;
+  if (const auto incoming = exchange::readIncomingRecord(*text); !incoming.record) return refuse(io, incoming.problem);
   io.out << platform::sealWithNewKey(*text, password) << "\n";
   return kOk;
 }
@@ -124,10 +135,10 @@ int runVault(std::span<const std::string> args, Io io) {
     return usageOf(io, "vault setup [--no-recovery] --password-stdin");
   }
   const std::string password = readPasswordLine();
-  if (password.size() < kMinimumPassword) return refuse(io, i18n::translate("coffre.portail.err.min8"));
+  if (tooShort(password)) return refuse(io, i18n::translate("coffre.portail.err.min8"));
   try {
     platform::Vault vault;
-    if (vault.isVaultConfigured()) return refuse(io, "a vault is already set up in this profile");
+    if (vault.isVaultConfigured()) return refuse(io, i18n::translate("cli.coffreExistant"));
     if (const auto code = vault.setupVault(password, !parsed.noRecovery)) io.out << *code << "\n";
   } catch (const std::exception& error) {
     return refuse(io, error.what());
@@ -161,7 +172,7 @@ int runDossiers(std::span<const std::string> args, Io io) {
       io.out << store.createDossier({words[1], words[2], words[3]}).dump(2) << "\n";
     } else if (action == "show") {
       const auto record = store.readDossier(words[1]);
-      if (!record) return refuse(io, "no dossier has the id " + words[1]);
+      if (!record) return refuse(io, i18n::translate("cli.dossierInconnu", {{"id", words[1]}}));
       io.out << record->dump(2) << "\n";
     } else {
       store.deleteDossier(words[1]);

@@ -1,8 +1,9 @@
 #pragma once
 
 // Reading the genogram of FILE for the commands that work on one: a dossier
-// record or a genogram file, its nodes and edges through the normalisers as
-// the editor receives them.
+// record or a genogram file, read as the program reads every file that comes
+// in (exchange::readIncomingRecord), then its nodes and edges through the
+// normalisers as the editor receives them.
 
 #include <optional>
 #include <string>
@@ -10,8 +11,14 @@
 
 #include "cli/cli.h"
 #include "core/document/model.h"
+#include "core/exchange/json_text.h"
 
 namespace geno::cli {
+
+// FILE's record once it has passed every limit of an incoming file; nothing
+// when it cannot be read or is refused (the message has then been written to
+// the error stream, and the command exits with kRefused).
+std::optional<exchange::JsonDocument> readGenogramFile(const std::string& file, Io io);
 
 struct DocumentLists {
   std::vector<doc::Node> nodes;
@@ -19,8 +26,7 @@ struct DocumentLists {
   std::optional<doc::OrdreDisposition> ordreDisposition;  // the remembered order, when well formed
 };
 
-// Nothing when FILE cannot be read or holds no genogram; the reason has then
-// been written to the error stream, and the command exits with kRefused.
+// The same, as the lists the editor works on.
 std::optional<DocumentLists> readDocumentLists(const std::string& file, Io io);
 
 }  // namespace geno::cli

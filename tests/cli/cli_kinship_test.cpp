@@ -21,7 +21,6 @@ TEST(CliKinship, PrintsTheDegreeOrNone) {
       {"kinship " + kFamily + " a father", "parent × enfant\n"},
       {"kinship - a aunt < " + kFamily, "oncle/tante × neveu/nièce\n"},
       {"kinship " + kFamily + " a x", "none\n"},
-      {"kinship " + kFamily + " a ghost", "none\n"},
   };
   for (const auto& c : cases) {
     const auto run = runCliCommand(c.args);
@@ -34,6 +33,12 @@ TEST(CliKinship, RefusesWhatIsNotAGenogramAndWrongUsage) {
   EXPECT_EQ(runCliCommand("kinship /nonexistent/file.json a b").code, 1);
   EXPECT_EQ(runCliCommand("kinship - a b < /dev/null").code, 1);
   EXPECT_EQ(runCliCommand("kinship " + kFamily + " a").code, 2);
+  // An id that names no person is refused, not called unrelated.
+  for (const char* ids : {" a ghost", " ghost a", " a ug"}) {
+    const auto run = runCliCommand("kinship " + kFamily + ids);
+    EXPECT_EQ(run.code, 1) << ids;
+    EXPECT_EQ(run.out, "") << ids;
+  }
 }
 
 }  // namespace

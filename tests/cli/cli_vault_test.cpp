@@ -63,6 +63,12 @@ TEST(CliVault, OpensWrappersOfEveryVersionAndSealsOnesThatReopen) {
   EXPECT_EQ(runCliCommand("open " + wrapper.string() + profile.typed("huit-car")).out, plain);
 
   EXPECT_EQ(runCliCommand("seal " + fixturePath("export-sample.json") + profile.typed("court")).code, 1);
+  // Characters are counted, not bytes: four accented letters are too short.
+  EXPECT_EQ(runCliCommand("seal " + fixturePath("export-sample.json") + profile.typed("éééé")).code, 1);
+  EXPECT_EQ(runCliCommand("seal " + fixturePath("export-sample.json") + profile.typed("éééééééé")).code, 0);
+  // What is not a genogram is not sealed; a plain genogram is not opened.
+  EXPECT_EQ(runCliCommand("seal " + fixturePath("webcrypto-v1.json") + profile.typed("huit-car")).code, 1);
+  EXPECT_EQ(runCliCommand("open " + fixturePath("export-sample.json")).code, 1);
   EXPECT_EQ(runCliCommand("seal " + fixturePath("export-sample.json")).code, 2);
   EXPECT_EQ(runCliCommand("open").code, 2);
 }

@@ -46,14 +46,31 @@ doc::Json analysisToJson(const AnalysisResult& result, const std::vector<PersonM
   return out;
 }
 
-doc::Json layerTreeToJson(const LayerTree& tree) {
-  Json out = Json::array();
-  for (const Layer& layer : tree) {
-    out.push_back({{"attacheId", layer.attacheId},
-                   {"nom", layer.nom},
-                   {"nbPersonnes", layer.nbPersonnes},
-                   {"membres", layer.membres},
-                   {"enfants", layerTreeToJson(layer.enfants)}});
+std::string layerTreeText(const LayerTree& tree) {
+  const auto quoted = [](const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); };
+  struct Level {
+    const std::vector<Layer>* layers;
+    std::size_t next;
+  };
+  std::string out = "[";
+  std::vector<Level> stack{{&tree, 0}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.layers->size()) {
+      stack.pop_back();
+      out += stack.empty() ? "]" : "]}";  // a nested list closes its layer too
+      continue;
+    }
+    const Layer& layer = (*level.layers)[level.next++];
+    if (level.next > 1) out += ',';
+    out += "{\"attacheId\":" + quoted(layer.attacheId) + ",\"nom\":" + quoted(layer.nom) +
+           ",\"nbPersonnes\":" + std::to_string(layer.nbPersonnes) + ",\"membres\":[";
+    for (std::size_t i = 0; i < layer.membres.size(); ++i) {
+      if (i > 0) out += ',';
+      out += quoted(layer.membres[i]);
+    }
+    out += "],\"enfants\":[";
+    stack.push_back({&layer.enfants, 0});
   }
   return out;
 }

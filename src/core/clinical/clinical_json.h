@@ -14,7 +14,9 @@ namespace geno::clinical {
 // The result, then "marques": the marks of every person that has any.
 doc::Json analysisToJson(const AnalysisResult& result, const std::vector<PersonMarks>& marks);
 
-// [{attacheId, nom, nbPersonnes, membres, enfants}], in tree order.
-doc::Json layerTreeToJson(const LayerTree& tree);
+// [{attacheId, nom, nbPersonnes, membres, enfants}], in tree order, as
+// compact JSON text. Written with a stack of its own: layers nest as deep as
+// a line of descent is long, and so would a recursive writer.
+std::string layerTreeText(const LayerTree& tree);
 
 }  // namespace geno::clinical

@@ -82,30 +82,55 @@ Walk walkFrom(std::size_t root, const std::vector<std::vector<std::size_t>>& adj
   return walk;
 }
 
-void sortLevel(std::vector<Layer>& level) {
-  std::sort(level.begin(), level.end(), [](const Layer& a, const Layer& b) {
-    if (a.nbPersonnes != b.nbPersonnes) return a.nbPersonnes > b.nbPersonnes;
-    return a.attacheId < b.attacheId;
-  });
-  for (Layer& layer : level) sortLevel(layer.enfants);
+// Layers nest as deep as a line of descent is long, so every walk of the
+// tree below keeps its own stack instead of recursing.
+
+void sortLevels(std::vector<Layer>& tree) {
+  std::vector<std::vector<Layer>*> pending{&tree};
+  while (!pending.empty()) {
+    std::vector<Layer>& level = *pending.back();
+    pending.pop_back();
+    std::sort(level.begin(), level.end(), [](const Layer& a, const Layer& b) {
+      if (a.nbPersonnes != b.nbPersonnes) return a.nbPersonnes > b.nbPersonnes;
+      return a.attacheId < b.attacheId;
+    });
+    for (Layer& layer : level) pending.push_back(&layer.enfants);
+  }
 }
 
 void collectHidden(const LayerTree& tree, const FoldedSet& folded, std::unordered_set<std::string>& hidden) {
-  for (const Layer& layer : tree) {
+  std::vector<const Layer*> pending;
+  for (const Layer& layer : tree) pending.push_back(&layer);
+  while (!pending.empty()) {
+    const Layer& layer = *pending.back();
+    pending.pop_back();
     if (folded.contains(layer.attacheId)) {
       hidden.insert(layer.membres.begin(), layer.membres.end());  // nested members included
     } else {
-      collectHidden(layer.enfants, folded, hidden);
+      for (const Layer& nested : layer.enfants) pending.push_back(&nested);
     }
   }
 }
 
-void collectRows(const LayerTree& tree, const FoldedSet& folded, int depth, bool insideFolded,
-                 std::vector<LayerRow>& rows) {
-  for (const Layer& layer : tree) {
-    const bool isFolded = folded.contains(layer.attacheId);
-    rows.push_back({&layer, depth, isFolded, insideFolded});
-    collectRows(layer.enfants, folded, depth + 1, insideFolded || isFolded, rows);
+// Every layer in panel order (each followed by its nested layers), with its
+// depth and whether an ancestor is folded.
+void collectRows(const LayerTree& tree, const FoldedSet& folded, std::vector<LayerRow>& rows) {
+  struct Pending {
+    const Layer* layer;
+    int depth;
+    bool insideFolded;
+  };
+  std::vector<Pending> pending;
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) pending.push_back({&*it, 0, false});
+  while (!pending.empty()) {
+    const Pending item = pending.back();
+    pending.pop_back();
+    const bool isFolded = folded.contains(item.layer->attacheId);
+    rows.push_back({item.layer, item.depth, isFolded, item.insideFolded});
+    const auto& nested = item.layer->enfants;
+    for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
+      pending.push_back({&*it, item.depth + 1, item.insideFolded || isFolded});
+    }
   }
 }
 
@@ -178,7 +203,7 @@ LayerTree layerTree(const std::vector<doc::Node>& nodes, const std::vector<doc::
       nested[parentLayer[at]].push_back(std::move(layers[at]));
     }
   }
-  sortLevel(tree);
+  sortLevels(tree);
   return tree;
 }
 
@@ -202,9 +227,8 @@ FilteredLists filterHidden(const std::vector<doc::Node>& nodes, const std::vecto
 }
 
 const Layer* findLayer(const LayerTree& tree, std::string_view attacheId) {
-  for (const Layer& layer : tree) {
-    if (layer.attacheId == attacheId) return &layer;
-    if (const Layer* nested = findLayer(layer.enfants, attacheId)) return nested;
+  for (const LayerRow& row : layerRows(tree, {})) {
+    if (row.layer->attacheId == attacheId) return row.layer;
   }
   return nullptr;
 }
@@ -223,7 +247,7 @@ LayerToggle toggleLayer(const LayerTree& tree, const FoldedSet& folded, std::str
 
 std::vector<LayerRow> layerRows(const LayerTree& tree, const FoldedSet& folded) {
   std::vector<LayerRow> rows;
-  collectRows(tree, folded, 0, false, rows);
+  collectRows(tree, folded, rows);
   return rows;
 }
 

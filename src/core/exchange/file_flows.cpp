@@ -49,6 +49,8 @@ JsonDocument readRecord(const ChosenFile& file, FileVault& vault, FlowDialogs& d
   auto parsed = parseJson(file.read());
   if (!parsed) throw std::runtime_error("le contenu du fichier n’est pas du JSON.");
   if (!isEncryptedWrapper(parsed->root())) return std::move(*parsed);
+  // The wrapper becomes a tree whose copies recurse: no deeper than a file.
+  if (const auto problem = nestingProblem(parsed->root())) throw std::runtime_error(*problem);
   const PasswordPrompt ask = [&] { return dialogs.askPassword(i18n::translate(passwordKey)); };
   auto opened = parseJson(vault.openEncryptedFile(toOrderedJson(parsed->root()), ask));
   if (!opened) throw std::runtime_error("le contenu déchiffré n’est pas du JSON.");

@@ -287,6 +287,40 @@ std::optional<std::string> validateGenogram(JsonValue record) {
   return std::nullopt;
 }
 
+std::optional<std::string> structureProblem(JsonValue record) { return walkProblem(record); }
+
+IncomingRecord readIncomingRecord(std::string_view bytes) {
+  IncomingRecord incoming;
+  incoming.record = parseJson(bytes);
+  if (!incoming.record) {
+    incoming.problem = problemText("imports.pasUnGenogramme");
+  } else if (auto problem = validateGenogram(incoming.record->root())) {
+    incoming.record.reset();
+    incoming.problem = std::move(*problem);
+  }
+  return incoming;
+}
+
+std::optional<std::string> nestingProblem(JsonValue value) {
+  struct Pending {
+    JsonValue value;
+    std::size_t depth;
+  };
+  std::vector<Pending> stack{{value, 0}};
+  while (!stack.empty()) {
+    const Pending item = stack.back();
+    stack.pop_back();
+    if (item.depth > limits::kDepth) return problemText("imports.tropProfond");
+    const JsonValue v = item.value;
+    if (v.isArray()) {
+      for (std::size_t i = 0; i < v.size(); ++i) stack.push_back({v.element(i), item.depth + 1});
+    } else if (v.isObject()) {
+      for (std::size_t i = 0; i < v.size(); ++i) stack.push_back({v.valueAt(i), item.depth + 1});
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<double> newerVersionOf(JsonValue record) {
   const auto version = record.find("version");
   if (!version || !version->isNumber()) return std::nullopt;

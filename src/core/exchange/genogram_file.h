@@ -70,6 +70,27 @@ std::string_view checksumStatusName(ChecksumStatus status);
 // one ("membre n° 3 (« node-3 ») : un identifiant de membre est trop long.").
 std::optional<std::string> validateGenogram(JsonValue record);
 
+// One incoming file's bytes as every reader of the program takes them (the
+// command line, import, restore, the migration of older data): decoded and
+// parsed as a browser parses JSON, then held to every limit above before
+// anything else looks at it, so that one file gets one verdict everywhere.
+struct IncomingRecord {
+  std::optional<JsonDocument> record;  // when the file passed
+  std::string problem;                 // otherwise the message: `imports.pasUnGenogramme` for bytes that are not JSON
+};
+IncomingRecord readIncomingRecord(std::string_view bytes);
+
+// The walk of every value against the limits on values, depth, text and
+// array lengths, properties and names, alone: for the earlier generation's
+// genogram, which is migrated as found and normalised when opened.
+std::optional<std::string> structureProblem(JsonValue record);
+
+// The nesting depth alone (`imports.tropProfond` past limits::kDepth), for
+// what this program stored itself: a record the editor saved may be longer or
+// larger than a file may be (the editor cuts nothing), but it is never
+// deeper, and depth is what a recursive reader cannot survive.
+std::optional<std::string> nestingProblem(JsonValue value);
+
 // The record's `version` when it is a finite number above 6.
 std::optional<double> newerVersionOf(JsonValue record);
 

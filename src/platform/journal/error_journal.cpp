@@ -4,6 +4,7 @@
 
 #include "core/base/utf16.h"
 #include "core/i18n/messages.h"
+#include "platform/store/stored_json.h"
 
 namespace geno::platform {
 namespace {
@@ -28,8 +29,8 @@ int foisOf(const Json& object) {
 Json readList(const LocalStore& store) {
   const auto text = store.get(kJournalStorageKey);
   if (!text) return Json::array();
-  Json parsed = Json::parse(*text, nullptr, false);
-  return parsed.is_array() ? parsed : Json::array();
+  auto parsed = parseStoredJson(*text);
+  return parsed && parsed->is_array() ? std::move(*parsed) : Json::array();
 }
 
 Json toJson(const JournalEntry& e) {

@@ -7,10 +7,14 @@
 #include "core/base/number_text.h"
 #include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
+#include "core/exchange/genogram_file.h"
+#include "core/exchange/json_text.h"
 #include "platform/failure.h"
+#include "platform/host/atomic_file.h"
 #include "platform/store/dossier_id.h"
 #include "platform/store/local_store.h"
 #include "platform/store/rows.h"
+#include "platform/store/stored_json.h"
 
 namespace geno::platform {
 namespace {
@@ -20,6 +24,8 @@ struct StoredRow {
   std::optional<Json> record;  // nothing when the text is not JSON
 };
 
+std::optional<std::string> idOf(const Json& record);
+
 std::vector<StoredRow> readRows(Database& db, std::optional<std::string_view> id = std::nullopt) {
   Statement statement = id ? db.prepare("SELECT id, record FROM patients WHERE id = ?1")
                            : db.prepare("SELECT id, record FROM patients ORDER BY id");
@@ -28,8 +34,11 @@ std::vector<StoredRow> readRows(Database& db, std::optional<std::string_view> id
   while (statement.step()) {
     StoredRow row{statement.text(0).value_or(""), std::nullopt};
     if (const auto text = statement.text(1)) {
-      Json parsed = Json::parse(*text, nullptr, false);
-      if (!parsed.is_discarded()) row.record = std::move(parsed);
+      row.record = parseStoredJson(*text);
+      // A record is bound to its row: one that names another dossier was
+      // moved here from elsewhere, and is not this row's dossier.
+      const auto recordId = row.record ? idOf(*row.record) : std::nullopt;
+      if (recordId && *recordId != row.key) row.record.reset();
     }
     rows.push_back(std::move(row));
   }
@@ -97,6 +106,24 @@ void putPatientRow(Database& db, const StoreOptions& options, const Json& sealed
       .bind(1, idOf(sealed).value())
       .bind(2, jsonText(sealed))
       .step();
+}
+
+// The earlier generation's genogram, held to the limits of an incoming file
+// (values, depth, lengths, names) before it becomes a dossier: it comes from
+// outside this program's own writing. Its nodes and edges are kept as found
+// and normalised when the dossier is opened.
+struct LegacyReading {
+  std::optional<Json> value;  // nothing: no legacy value, or refused
+  bool refused = false;
+  std::string problem;
+};
+
+LegacyReading readLegacy(std::string_view text) {
+  const auto parsed = exchange::parseJson(text);
+  if (!parsed) return {std::nullopt, true, "le contenu n’est pas du JSON."};
+  if (parsed->root().isNull()) return {};
+  if (const auto problem = exchange::structureProblem(parsed->root())) return {std::nullopt, true, *problem};
+  return {exchange::toOrderedJson(parsed->root()), false, {}};
 }
 
 DossierSummary unreadable(const Json& record) {
@@ -333,30 +360,40 @@ void DossierStore::deleteDossier(std::string_view id) {
 
 void DossierStore::migrateLegacyData() {
   const auto hasDossiers = [](Database& db) { return db.prepare("SELECT 1 FROM patients LIMIT 1").step(); };
-  std::optional<Json> legacy;
+  std::optional<std::string> stateText;
   {
     Database db = openStore(options_);
     if (hasDossiers(db)) return;
     Statement state = db.prepare("SELECT value FROM state WHERE key = ?1");
     state.bind(1, kLegacyDataKey);
-    if (state.step()) {
-      if (const auto text = state.text(0)) {
-        Json parsed = Json::parse(*text, nullptr, false);
-        if (!parsed.is_discarded() && !parsed.is_null()) legacy = std::move(parsed);
-      }
-    }
+    if (state.step()) stateText = state.text(0);
   }
   LocalStore& local = options_.localStore ? *options_.localStore : LocalStore::profile();
-  if (!legacy) {
+  const auto refuse = [](const LegacyReading& refused) {
+    std::cerr << "Erreur de migration depuis localStorage : " << refused.problem << "\n";
+  };
+  LegacyReading reading;
+  if (stateText) {
+    reading = readLegacy(*stateText);
+    if (reading.refused) refuse(reading);
+  }
+  if (!reading.value) {
     if (const auto text = local.get(kLegacyDataKey)) {
-      try {
-        legacy = Json::parse(*text);
-      } catch (const Json::exception& error) {
-        std::cerr << "Erreur de migration depuis localStorage : " << error.what() << "\n";
+      reading = readLegacy(*text);
+      if (reading.refused) {
+        refuse(reading);
+        // Refused once, refused at every start: the entry is moved out of the
+        // way, into a file of the profile folder, so that nothing is lost
+        // and no later start reads it again.
+        const auto aside = local.file().parent_path() / "genogram-app-data-refusee.json";
+        if (!writeFileAtomically(aside, *text)) local.remove(kLegacyDataKey);
+        return;
       }
     }
   }
-  const Json* nodes = legacy ? member(*legacy, "nodes") : nullptr;
+  if (!reading.value) return;
+  const Json* legacy = &*reading.value;
+  const Json* nodes = member(*legacy, "nodes");
   if (!nodes || !nodes->is_array() || nodes->empty()) return;
 
   const std::string time = now();

@@ -4,6 +4,7 @@
 
 #include "platform/host/atomic_file.h"
 #include "platform/profile.h"
+#include "platform/store/stored_json.h"
 
 namespace geno::platform {
 namespace {
@@ -14,8 +15,8 @@ using Json = nlohmann::ordered_json;
 Json readObject(const std::filesystem::path& file) {
   const auto text = readWholeFile(file);
   if (!text) return Json::object();
-  Json parsed = Json::parse(*text, nullptr, false);
-  return parsed.is_object() ? parsed : Json::object();
+  auto parsed = parseStoredJson(*text);
+  return parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
 }
 
 bool writeObject(const std::filesystem::path& file, const Json& object) {

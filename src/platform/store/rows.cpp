@@ -2,6 +2,7 @@
 
 #include "platform/failure.h"
 #include "platform/profile.h"
+#include "platform/store/stored_json.h"
 
 namespace geno::platform {
 
@@ -25,8 +26,8 @@ std::optional<Json> readSettingRow(Database& db, std::string_view key) {
   if (!statement.step()) return std::nullopt;
   const auto text = statement.text(0);
   if (!text) return std::nullopt;
-  Json value = Json::parse(*text, nullptr, false);
-  if (value.is_discarded()) throw Failure("the setting \"" + std::string(key) + "\" is not readable JSON");
+  auto value = parseStoredJson(*text);
+  if (!value) throw Failure("the setting \"" + std::string(key) + "\" is not readable JSON");
   return value;
 }
 

@@ -210,7 +210,7 @@ TEST(Layers, LinearWalkAgreesWithOneReachabilityPerPerson) {
     SCOPED_TRACE("round " + std::to_string(round));
     const LayerTree fast = layerTree(nodes, edges, patient, minimum);
     const LayerTree oracle = layerTreeByReachability(nodes, edges, patient, minimum);
-    ASSERT_EQ(layerTreeToJson(fast).dump(), layerTreeToJson(oracle).dump());
+    ASSERT_EQ(layerTreeText(fast), layerTreeText(oracle));
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "core/i18n/messages.h"
 #include "kill_storm.h"
 #include "platform/failure.h"
+#include "platform/profile.h"
 #include "platform/store/dossier_id.h"
 #include "platform/store/settings_store.h"
 #include "support/store_profile.h"
@@ -188,6 +190,57 @@ TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
   EXPECT_THROW(f.store.readAllDossiers(), Failure);  // one record that cannot be opened stops it
 }
 
+TEST(DossierStore, ARecordTooDeepToReadIsListedAsUnreadableAndFailsAlone) {
+  Fixture f;
+  const Json kept = f.store.createDossier({"Anne", "", ""});
+  const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+  f.profile.insertRow("patient-2-deep", R"({"id": "patient-2-deep", "updatedAt": "2026-03-05T14:00:09.000Z", "nodes": )" +
+                                            deep + "}");
+  f.profile.insertRow("patient-3-deep", deep);
+  const auto list = f.store.listDossiers();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].id, kept["id"]);
+  for (std::size_t i = 1; i < 3; ++i) EXPECT_TRUE(list[i].illisible) << list[i].id;
+  EXPECT_THROW(f.store.readDossier("patient-2-deep"), Failure);
+  // A record that names another dossier than its row's is not that row's.
+  Json moved = kept;
+  moved["id"] = "patient-4-other";
+  f.profile.insertRow("patient-4-moved", moved.dump());
+  EXPECT_THROW(f.store.readDossier("patient-4-moved"), Failure);
+  EXPECT_TRUE(f.store.listDossiers().back().illisible);
+  EXPECT_EQ(f.store.readDossier(kept["id"].get<std::string>()), kept);
+}
+
+TEST(DossierStore, DatabaseAndProfileFolderAreForTheOwnerAlone) {
+  test::TempFolder parent;
+  const auto folder = parent / "profil";
+  const mode_t before = umask(022);
+  setenv("GENOGRAMME_PROFILE", folder.c_str(), 1);
+  const auto created = profileFolder();
+  unsetenv("GENOGRAMME_PROFILE");
+  StoreOptions options;
+  options.databaseFile = created / std::string(kDatabaseFileName);
+  LocalStore local(created / "local-storage.json");
+  options.localStore = &local;
+  Vault vault(options, VaultOptions{1000});
+  const Database held = Database::open(options.databaseFile);  // keeps the journal files while they are looked at
+  DossierStore(vault, options).createDossier({"Anne", "", ""});
+  local.set("genogramme-langue", "fr");
+  umask(before);
+  const auto modeOf = [](const std::filesystem::path& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(modeOf(created), 0700u);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(created)) {
+    EXPECT_EQ(modeOf(entry.path()), 0600u) << entry.path();
+    ++files;
+  }
+  EXPECT_EQ(files, 4u);  // the database, its two journal files, the local store
+}
+
 TEST(DossierStore, DuplicateCopiesTheGenogramUnderANewIdentity) {
   Fixture f;
   Json source = f.store.createDossier({"Anne", "Dupont", "1970"});
@@ -258,11 +311,25 @@ TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
     EXPECT_FALSE(f.profile.local().get(kLegacyDataKey));
     EXPECT_EQ(f.store.listDossiers().size(), 1u);
   }
-  for (const std::string stored : {R"({"nodes": []})", R"({"edges": []})", "{pas du json", "null"}) {
+  for (const std::string stored : {R"({"nodes": []})", R"({"edges": []})", "null"}) {
     Fixture f;
     f.profile.local().set(kLegacyDataKey, stored);
     EXPECT_TRUE(f.store.listDossiers().empty()) << stored;
     EXPECT_EQ(f.profile.local().get(kLegacyDataKey), stored);
+  }
+  // What fails the limits of an incoming file is not migrated, and is moved
+  // out of the way into a file, so that no start tries it again and nothing
+  // is lost.
+  const std::string deep = R"({"nodes": [{"id": "1", "n": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}]}";
+  for (const std::string& stored : {std::string("{pas du json"), deep,
+                                    std::string(R"({"nodes": [{"id": "1", "__proto__": {}}]})")}) {
+    Fixture f;
+    f.profile.local().set(kLegacyDataKey, stored);
+    EXPECT_TRUE(f.store.listDossiers().empty()) << stored.substr(0, 40);
+    EXPECT_FALSE(f.profile.local().get(kLegacyDataKey));
+    EXPECT_EQ(readWholeFile(f.profile.folder() / "genogram-app-data-refusee.json"), stored);
+    f.store.createDossier({"Anne", "", ""});
+    EXPECT_EQ(f.store.listDossiers().size(), 1u);
   }
   {
     // From the "state" table, which is never emptied: it comes back whenever
