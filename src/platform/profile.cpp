@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -55,9 +57,16 @@ std::filesystem::path defaultProfileFolder() {
 
 std::filesystem::path profileFolder() {
   const char* overridden = std::getenv("GENOGRAMME_PROFILE");
-  const std::filesystem::path folder = overridden && *overridden ? std::filesystem::path(overridden) : defaultProfileFolder();
+  const bool isDefault = !(overridden && *overridden);
+  const std::filesystem::path folder = isDefault ? defaultProfileFolder() : std::filesystem::path(overridden);
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  if (folder.has_parent_path()) std::filesystem::create_directories(folder.parent_path(), ignored);
+  // The database holds the vault's salt and wrapped key: no other account
+  // of the machine may read it, whatever the umask. A folder that exists is
+  // tightened only when it is the program's own default one (an overriding
+  // path may name a shared folder).
+  const bool created = ::mkdir(folder.c_str(), 0700) == 0;
+  if (created || isDefault) ::chmod(folder.c_str(), 0700);
   return folder;
 }
 

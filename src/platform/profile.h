@@ -6,7 +6,7 @@ namespace geno::platform {
 
 // The folder holding the user's database and local store: the value of
 // GENOGRAMME_PROFILE when set, otherwise the default below. Created when
-// missing.
+// missing, readable by its owner only (0700).
 std::filesystem::path profileFolder();
 
 // The program's folder, named by its identifier, in the platform's per-user

@@ -1,9 +1,12 @@
 #include "platform/host/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -12,52 +15,102 @@
 namespace geno::platform {
 namespace {
 
+constexpr mode_t kOwnerOnly = 0600;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// A write takes seconds at most; a temporary file older than this belongs to
+// no write in progress.
+constexpr auto kStaleAfter = std::chrono::minutes(10);
+
 std::string systemError(int code) { return std::strerror(code); }
 
 std::string temporaryName(const std::filesystem::path& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
-  return "." + target.filename().string() + "." + std::to_string(random() % 1000000000ULL) + ".tmp";
+  return "." + target.filename().string() + "." + std::to_string(random() % 1000000000ULL) + std::string(kTemporarySuffix);
+}
+
+// Why the target cannot be replaced, or nothing when it is absent or a
+// regular file (its mode then given in `mode`).
+std::optional<std::string> targetProblem(const std::filesystem::path& path, std::optional<mode_t>& mode) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    return systemError(errno);
+  }
+  if (S_ISLNK(info.st_mode)) return "the target is a symbolic link; nothing was written";
+  if (S_ISDIR(info.st_mode)) return systemError(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "the target is not a regular file; nothing was written";
+  mode = info.st_mode & 07777;
+  return std::nullopt;
+}
+
+// Whether a name is one of writeFileAtomically's temporary names.
+bool isTemporaryName(std::string_view name, std::string_view namePrefix) {
+  if (name.size() < 8 || name.front() != '.' || !name.ends_with(kTemporarySuffix)) return false;
+  if (!name.substr(1).starts_with(namePrefix)) return false;
+  name.remove_suffix(kTemporarySuffix.size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < 2 || dot + 1 == name.size()) return false;
+  for (const char c : name.substr(dot + 1)) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+  std::optional<mode_t> existingMode;
+  if (auto problem = targetProblem(path, existingMode)) return problem;
+
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   const std::filesystem::path temporary = folder / temporaryName(path);
-
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly);
   if (fd < 0) return systemError(errno);
+  const auto failWith = [&](int code, bool open) {
+    if (open) ::close(fd);
+    ::unlink(temporary.c_str());
+    return std::optional<std::string>(systemError(code));
+  };
 
+  // The umask may have taken bits away from a new file, and an existing one
+  // keeps its own mode.
+  if (::fchmod(fd, existingMode.value_or(kOwnerOnly)) != 0) return failWith(errno, true);
   const char* data = content.data();
   std::size_t left = content.size();
   while (left > 0) {
     const ssize_t written = ::write(fd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      const int code = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return systemError(code);
+      return failWith(errno, true);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    const int code = errno;
-    ::unlink(temporary.c_str());
-    return systemError(code);
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int code = errno;
-    ::unlink(temporary.c_str());
-    return systemError(code);
-  }
+  if (::fsync(fd) != 0) return failWith(errno, true);
+  if (::close(fd) != 0) return failWith(errno, false);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return failWith(errno, false);
   // Make the rename itself durable.
   if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
   return std::nullopt;
+}
+
+void sweepStaleTemporaryFiles(const std::filesystem::path& folder, std::string_view namePrefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isTemporaryName(entry->d_name, namePrefix)) continue;
+    struct stat info {};
+    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(info.st_mtime);
+    if (now - modified < kStaleAfter) continue;
+    ::unlinkat(dirFd, entry->d_name, 0);
+  }
+  ::closedir(dir);
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {

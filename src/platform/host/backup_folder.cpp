@@ -1,8 +1,14 @@
 #include "platform/host/backup_folder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <iostream>
+#include <mutex>
+#include <set>
 
 #include "core/i18n/accents.h"
+#include "platform/host/atomic_file.h"
 #include "platform/host/host_files.h"
 #include "platform/store/settings_store.h"
 
@@ -21,6 +27,47 @@ std::optional<std::string> hostPathOf(const Json& setting) {
 }
 
 void console(std::string_view prefix, std::string_view error) { std::cerr << prefix << " " << error << "\n"; }
+
+// Folders whose last backup write failed, for this run of the program: such
+// a folder exists but does not take the file (full, read-only, refused), so
+// it does not count as ready until it is chosen again.
+class FailedFolders {
+ public:
+  void add(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.insert(path);
+  }
+  void remove(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    paths_.erase(path);
+  }
+  bool contains(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return paths_.contains(path);
+  }
+  // True the first time a folder is named in this run.
+  bool firstSight(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return seen_.insert(path).second;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::set<std::string> paths_;
+  std::set<std::string> seen_;
+};
+
+FailedFolders& failedFolders() {
+  static FailedFolders folders;
+  return folders;
+}
+
+// A folder the program can write into: a directory that this user may
+// create files in.
+bool takesFiles(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
 
 }  // namespace
 
@@ -42,6 +89,10 @@ std::string backupFileName(std::string_view id, std::string_view firstName, std:
       name += '-';
     }
   }
+  // Names at the limits of the identity fields would pass the 255 bytes a
+  // file name may have on common file systems, with the writer's temporary
+  // name longer still: the name part is cut, the id part kept whole.
+  if (name.size() > kMostNamePart) name.resize(kMostNamePart);
   if (!name.empty() && name.back() == '-') name.pop_back();
   if (name.empty()) name = "sans-nom";
 
@@ -64,7 +115,7 @@ BackupStatus BackupFolder::getBackupStatus() const {
     return {};
   }
   const auto path = setting ? hostPathOf(*setting) : std::nullopt;
-  if (!path || !pathExists(*path)) return {};
+  if (!path || !pathExists(*path) || !takesFiles(*path) || failedFolders().contains(*path)) return {};
   return {std::string(backup_state::kReady), setting, folderNameOf(*path)};
 }
 
@@ -74,6 +125,7 @@ BackupStatus BackupFolder::chooseBackupFolder(const FolderDialog& askFolder) con
     if (!chosen) return getBackupStatus();
     const Json setting{{"hostPath", *chosen}};
     SettingsStore(store_).putSetting(kBackupFolderKey, setting);
+    failedFolders().remove(*chosen);
     return {std::string(backup_state::kReady), setting, folderNameOf(*chosen)};
   } catch (const std::exception& error) {
     console("Activation de la sauvegarde automatique impossible :", error.what());
@@ -82,7 +134,13 @@ BackupStatus BackupFolder::chooseBackupFolder(const FolderDialog& askFolder) con
 }
 
 BackupStatus BackupFolder::turnOffBackup() const {
+  std::optional<Json> setting;
+  try {
+    setting = SettingsStore(store_).getSetting(kBackupFolderKey);
+  } catch (const std::exception&) {
+  }
   SettingsStore(store_).deleteSetting(kBackupFolderKey);
+  if (const auto path = setting ? hostPathOf(*setting) : std::nullopt) failedFolders().remove(*path);
   return {};
 }
 
@@ -91,11 +149,16 @@ bool BackupFolder::writeBackup(std::string_view dossierId, std::string_view firs
   try {
     const BackupStatus status = getBackupStatus();
     if (status.state != backup_state::kReady) return false;
-    const std::string file = joinPath(*hostPathOf(*status.handle), backupFileName(dossierId, firstName, lastName));
+    const std::string folder = *hostPathOf(*status.handle);
+    const std::string file = joinPath(folder, backupFileName(dossierId, firstName, lastName));
     if (const auto error = writeTextFile(file, text)) {
       console("Écriture de la sauvegarde automatique impossible :", *error);
+      failedFolders().add(folder);
       return false;
     }
+    // The temporary files of writes killed in an earlier run are swept once
+    // per run.
+    if (failedFolders().firstSight(folder)) sweepStaleTemporaryFiles(folder, "genogramme-");
     return true;
   } catch (const std::exception& error) {
     console("Écriture de la sauvegarde automatique impossible :", error.what());

@@ -42,10 +42,14 @@ struct BackupStatus {
 // whole path when it has none.
 std::string folderNameOf(std::string_view path);
 
+// The longest name part of a backup file name, so that the name and the
+// atomic writer's temporary name stay far within 255 bytes.
+inline constexpr std::size_t kMostNamePart = 100;
+
 // "genogramme-camille-exemple-k3x9qa.json": the name part from the patient's
 // names without accents, symbols turned into single dashes ("sans-nom" when
 // nothing is left), and the last six letters or digits of the id ("x" when
-// there are none).
+// there are none). The name part is cut to kMostNamePart characters.
 std::string backupFileName(std::string_view id, std::string_view firstName, std::string_view lastName);
 
 // The folder dialog: the chosen path, or nothing when cancelled.
@@ -63,7 +67,9 @@ class BackupFolder {
   // Removes the setting; files already written stay. Throws Failure when the
   // setting cannot be removed.
   BackupStatus turnOffBackup() const;
-  // True when the file was written; never throws.
+  // True when the file was written; never throws. After a failed write the
+  // folder reads "off" until it is chosen again: it exists but does not take
+  // the file, and the badge must not go on saying the backup is active.
   bool writeBackup(std::string_view dossierId, std::string_view firstName, std::string_view lastName,
                    std::string_view text) const noexcept;
 

@@ -1,5 +1,9 @@
 #include "platform/store/database.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/failure.h"
 
 namespace geno::platform {
@@ -10,6 +14,26 @@ namespace {
 constexpr int kBusyTimeoutMs = 10'000;
 
 [[noreturn]] void fail(sqlite3* db) { throw Failure(sqlite3_errmsg(db)); }
+
+// The database file exists before SQLite opens it, readable and writable by
+// its owner only whatever the umask; SQLite gives its journal files the
+// database file's mode. A database made by an earlier version is tightened.
+void ownerOnly(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;  // SQLite reports what is wrong
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077) != 0) ::fchmod(fd, 0600);
+  ::close(fd);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::filesystem::path companion = file;
+    companion += suffix;
+    struct stat companionInfo {};
+    if (::lstat(companion.c_str(), &companionInfo) == 0 && S_ISREG(companionInfo.st_mode) &&
+        (companionInfo.st_mode & 0077) != 0) {
+      ::chmod(companion.c_str(), 0600);
+    }
+  }
+}
 
 }  // namespace
 
@@ -48,6 +72,7 @@ std::optional<std::string> Statement::text(int column) const {
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_.get(), column); }
 
 Database Database::open(const std::filesystem::path& file) {
+  ownerOnly(file);
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Database db(raw);

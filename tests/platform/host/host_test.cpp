@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 
@@ -59,6 +61,62 @@ TEST(HostFiles, ReplacesTheWholeFileAndFailsWithTheSystemTextInAMissingFolder) {
   EXPECT_EQ(writeTextFile(joinPath((folder / "absent").string(), "a.json"), "x"), "No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(folder / "absent"));
   EXPECT_EQ(writeTextFile(joinPath(path, "b.json"), "x"), "Not a directory");
+}
+
+// The mode bits of a path, without following a final link.
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  lstat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(AtomicFile, NewFilesAreForTheOwnerAloneAndOldOnesKeepTheirMode) {
+  test::TempFolder folder;
+  const mode_t before = umask(022);
+  EXPECT_FALSE(writeFileAtomically(folder / "nouveau.json", "a"));
+  EXPECT_EQ(modeOf(folder / "nouveau.json"), 0600u);
+  std::filesystem::permissions(folder / "nouveau.json", std::filesystem::perms(0640));
+  EXPECT_FALSE(writeFileAtomically(folder / "nouveau.json", "b"));
+  EXPECT_EQ(modeOf(folder / "nouveau.json"), 0640u);
+  umask(0);  // the umask takes nothing away: still the owner alone
+  EXPECT_FALSE(writeFileAtomically(folder / "autre.json", "c"));
+  EXPECT_EQ(modeOf(folder / "autre.json"), 0600u);
+  umask(before);
+}
+
+TEST(AtomicFile, OnlyARegularFileIsReplaced) {
+  test::TempFolder folder;
+  const auto target = folder / "cible.json";
+  std::ofstream(target) << "cible";
+  ASSERT_EQ(mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder / "dossier.json");
+  std::filesystem::create_symlink(target, folder / "lien.json");
+  for (const char* name : {"fifo.json", "dossier.json", "lien.json"}) {
+    const auto type = std::filesystem::symlink_status(folder / name).type();
+    EXPECT_TRUE(writeFileAtomically(folder / name, "nouveau")) << name;
+    EXPECT_EQ(std::filesystem::symlink_status(folder / name).type(), type) << name;
+  }
+  EXPECT_EQ(readWholeFile(target), "cible");  // the link was not followed either
+  EXPECT_EQ(filesIn(folder.path()), 4u);      // and no temporary file stayed
+}
+
+TEST(AtomicFile, SweepRemovesOnlyItsOwnStaleTemporaryFiles) {
+  test::TempFolder folder;
+  const auto make = [&](const std::string& name, bool old) {
+    std::ofstream(folder / name) << "x";
+    if (old) {
+      std::filesystem::last_write_time(folder / name,
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+  };
+  make(".genogramme-anne-ab12cd.json.123456789.tmp", true);    // left by a killed write
+  make(".genogramme-anne-ab12cd.json.987654321.tmp", false);   // a write in progress
+  make(".autre-programme.json.123.tmp", true);                 // not ours
+  make(".genogramme-anne-ab12cd.json.12ab.tmp", true);         // not our form
+  make("genogramme-anne-ab12cd.json", true);
+  sweepStaleTemporaryFiles(folder.path(), "genogramme-");
+  EXPECT_FALSE(std::filesystem::exists(folder / ".genogramme-anne-ab12cd.json.123456789.tmp"));
+  EXPECT_EQ(filesIn(folder.path()), 4u);
 }
 
 TEST(HostFiles, PathExistsTellsWhetherThePathCanBeExamined) {
@@ -154,6 +212,42 @@ TEST(BackupFolder, WriteReplacesTheDossiersFileAndNeverFails) {
   std::filesystem::remove_all(folder);
   std::ofstream(folder) << "pas un dossier";
   EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Zoé", "", "{}"));
+}
+
+TEST(BackupFolder, NamesAtTheFieldLimitsAreBackedUpUnderACutName) {
+  StoreProfile profile;
+  BackupFolder backup(profile.options());
+  const auto folder = profile.folder() / "Sauvegardes";
+  std::filesystem::create_directory(folder);
+  backup.chooseBackupFolder([&] { return folder.string(); });
+  // 200 characters each, the most the identity fields take.
+  const std::string first(200, 'a');
+  std::string last;
+  for (int i = 0; i < 100; ++i) last += "é-";
+  const std::string name = backupFileName("patient-1767225600000-k3x9qa", first, last);
+  EXPECT_EQ(name, "genogramme-" + std::string(100, 'a') + "-k3x9qa.json");
+  EXPECT_TRUE(backup.writeBackup("patient-1767225600000-k3x9qa", first, last, "{}"));
+  EXPECT_EQ(readWholeFile(folder / name), "{}");
+  // A cut that ends between two words loses its dash.
+  EXPECT_EQ(backupFileName("x1", std::string(99, 'b') + " c", ""), "genogramme-" + std::string(99, 'b') + "-x1.json");
+}
+
+TEST(BackupFolder, AFolderThatDoesNotTakeTheFileIsNoLongerActive) {
+  StoreProfile profile;
+  BackupFolder backup(profile.options());
+  const auto folder = profile.folder() / "Sauvegardes";
+  std::filesystem::create_directory(folder);
+  backup.chooseBackupFolder([&] { return folder.string(); });
+  // Something that is not a file stands where the backup goes.
+  std::filesystem::create_directory(folder / "genogramme-anne-nt1abc.json");
+  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Anne", "", "{}"));
+  EXPECT_EQ(backup.getBackupStatus().state, "off");
+  EXPECT_TRUE(SettingsStore(profile.options()).getSetting(kBackupFolderKey));  // the choice is kept
+
+  std::filesystem::remove(folder / "genogramme-anne-nt1abc.json");
+  EXPECT_EQ(backup.chooseBackupFolder([&] { return folder.string(); }).state, "ready");
+  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "Anne", "", "{}"));
+  EXPECT_EQ(backup.getBackupStatus().state, "ready");
 }
 
 TEST(BackupFolder, FileIsNeverLeftHalfWrittenWhenTheDiskIsFull) {
