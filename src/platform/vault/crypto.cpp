@@ -133,7 +133,8 @@ AesKey deriveKey(std::string_view secret, std::string_view saltBase64, int itera
   return key;
 }
 
-CipherPair encryptText(const AesKey& key, std::string_view text, const RandomFill& random) {
+CipherPair encryptText(const AesKey& key, std::string_view text, const RandomFill& random,
+                       std::string_view associated) {
   std::array<std::uint8_t, kIvSize> iv{};
   random(iv);
   std::vector<std::uint8_t> out(text.size() + kTagSize);
@@ -146,6 +147,9 @@ CipherPair encryptText(const AesKey& key, std::string_view text, const RandomFil
       context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv.size()), nullptr) == 1 &&
       EVP_EncryptInit_ex(context.get(), nullptr, nullptr, key.bytes().data(), iv.data()) == 1 &&
+      (associated.empty() ||
+       EVP_EncryptUpdate(context.get(), nullptr, &length, asBytes(associated).data(),
+                         static_cast<int>(associated.size())) == 1) &&
       EVP_EncryptUpdate(context.get(), out.data(), &length, plain.data(), static_cast<int>(plain.size())) == 1 &&
       EVP_EncryptFinal_ex(context.get(), out.data() + length, &finalLength) == 1 &&
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, out.data() + text.size()) == 1;
@@ -153,7 +157,7 @@ CipherPair encryptText(const AesKey& key, std::string_view text, const RandomFil
   return {base64Encode(iv), base64Encode(out)};
 }
 
-std::optional<std::string> decryptText(const AesKey& key, const CipherPair& pair) {
+std::optional<std::string> decryptText(const AesKey& key, const CipherPair& pair, std::string_view associated) {
   const auto iv = base64Decode(pair.iv);
   auto data = base64Decode(pair.data);
   if (!iv || iv->empty() || !data || data->size() < kTagSize) return std::nullopt;
@@ -168,6 +172,8 @@ std::optional<std::string> decryptText(const AesKey& key, const CipherPair& pair
       context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(iv->size()), nullptr) == 1 &&
       EVP_DecryptInit_ex(context.get(), nullptr, nullptr, key.bytes().data(), iv->data()) == 1 &&
+      (associated.empty() || EVP_DecryptUpdate(context.get(), nullptr, &length, asBytes(associated).data(),
+                                               static_cast<int>(associated.size())) == 1) &&
       EVP_DecryptUpdate(context.get(), out, &length, data->data(), static_cast<int>(cipherSize)) == 1 &&
       EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, data->data() + cipherSize) == 1 &&
       EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) == 1;

@@ -77,9 +77,13 @@ inline constexpr std::size_t kIvSize = 12;
 // count is not positive.
 AesKey deriveKey(std::string_view secret, std::string_view saltBase64, int iterations);
 
-CipherPair encryptText(const AesKey& key, std::string_view text, const RandomFill& random = secureRandom);
-// The text, or nothing when the key does not fit or the data was altered.
-std::optional<std::string> decryptText(const AesKey& key, const CipherPair& pair);
+// `associated` is authenticated with the text but not stored in the pair:
+// decrypting needs the same bytes. Empty associated data is the same as none.
+CipherPair encryptText(const AesKey& key, std::string_view text, const RandomFill& random = secureRandom,
+                       std::string_view associated = {});
+// The text, or nothing when the key does not fit, the data was altered or the
+// associated data differs.
+std::optional<std::string> decryptText(const AesKey& key, const CipherPair& pair, std::string_view associated = {});
 
 std::string newSalt(const RandomFill& random = secureRandom);
 AesKey newMasterKey(const RandomFill& random = secureRandom);

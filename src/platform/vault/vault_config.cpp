@@ -5,6 +5,7 @@
 #include "core/base/number_text.h"
 #include "platform/failure.h"
 #include "platform/store/rows.h"
+#include "platform/store/stored_json.h"
 
 namespace geno::platform {
 namespace {
@@ -74,12 +75,26 @@ Json toJson(const VaultConfigV2& config) {
   };
 }
 
+namespace {
+
+constexpr int kUnboundRecord = 1;
+constexpr int kBoundRecord = 2;
+
+// What a bound record's ciphertext is authenticated with.
+std::string bindingOf(const Json& record) {
+  const Json* id = member(record, "id");
+  if (!id || !id->is_string()) throw Failure("a sealed dossier record needs a text id");
+  return "genogramme-dossier:" + id->get<std::string>();
+}
+
+}  // namespace
+
 Json sealedRecord(const AesKey& key, const Json& record, const RandomFill& random) {
-  const CipherPair pair = encryptText(key, jsonText(record), random);
+  const CipherPair pair = encryptText(key, jsonText(record), random, bindingOf(record));
   Json sealed = Json::object();
   if (const Json* id = member(record, "id")) sealed["id"] = *id;
   if (const Json* updatedAt = member(record, "updatedAt")) sealed["updatedAt"] = *updatedAt;
-  sealed["vault"] = 1;
+  sealed["vault"] = kBoundRecord;
   sealed["iv"] = pair.iv;
   sealed["data"] = pair.data;
   return sealed;
@@ -87,16 +102,18 @@ Json sealedRecord(const AesKey& key, const Json& record, const RandomFill& rando
 
 bool isSealedRecord(const Json& stored) {
   const Json* vault = member(stored, "vault");
-  return vault && vault->is_number() && *vault == 1;
+  return vault && vault->is_number() && (*vault == kUnboundRecord || *vault == kBoundRecord);
 }
 
 Json openedRecord(const AesKey& key, const Json& stored) {
-  auto text = decryptText(key, pairOf(stored));
+  const Json* version = member(stored, "vault");
+  const bool bound = version && *version == kBoundRecord;
+  auto text = decryptText(key, pairOf(stored), bound ? bindingOf(stored) : std::string());
   if (!text) throw Failure("the dossier does not open with this key (wrong key or altered data)");
-  Json record = Json::parse(*text, nullptr, false);
+  auto record = parseStoredJson(*text);
   wipe(*text);
-  if (record.is_discarded()) throw Failure("the decrypted dossier is not readable JSON");
-  return record;
+  if (!record) throw Failure("the decrypted dossier is not readable JSON");
+  return std::move(*record);
 }
 
 std::string exportWrapperText(const VaultConfigV2& config, const AesKey& masterKey, std::string_view text,

@@ -54,7 +54,10 @@ WrappedKey wrappedKeyFromJson(const Json& value);
 // or a text holding one.
 std::optional<int> iterationCount(const Json& value);
 
-// The sealed form of a plain dossier record: {id, updatedAt, vault: 1, iv, data}.
+// The sealed form of a plain dossier record: {id, updatedAt, vault: 2, iv,
+// data}, the ciphertext bound to the dossier's id (authenticated with it), so
+// that a ciphertext moved to another row no longer opens. Records sealed
+// before, {vault: 1}, carry no binding and keep opening as they did.
 Json sealedRecord(const AesKey& key, const Json& record, const RandomFill& random = secureRandom);
 bool isSealedRecord(const Json& stored);
 // The plain record inside a sealed one; throws Failure when the key does not

@@ -249,7 +249,28 @@ TEST(Vault, PlainRecordsBesideSealedOnesStayReadableAndAreSealedAtTheirNextSave)
   EXPECT_EQ(store.listDossiers().size(), 2u);
   EXPECT_EQ(store.readDossier("patient-5-plain"), plain);
   store.saveDossier(*store.readDossier("patient-5-plain"));
-  for (const Json& row : profile.rows()) EXPECT_EQ(row["vault"], 1) << row.dump();
+  for (const Json& row : profile.rows()) EXPECT_EQ(row["vault"], 2) << row.dump();
+}
+
+TEST(Vault, ASealedRecordOpensOnlyUnderItsOwnIdAndOlderRecordsStillOpen) {
+  const AesKey key = newMasterKey();
+  const Json anne{{"id", "patient-1-anne"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}, {"firstName", "Anne"}};
+  const Json paul{{"id", "patient-2-paul"}, {"updatedAt", "2026-01-01T00:00:00.000Z"}, {"firstName", "Paul"}};
+  const Json sealedAnne = sealedRecord(key, anne);
+  const Json sealedPaul = sealedRecord(key, paul);
+  EXPECT_EQ(sealedAnne["vault"], 2);
+  EXPECT_EQ(openedRecord(key, sealedAnne), anne);
+  // Paul's ciphertext under Anne's id, as a swap of the rows' data would leave it.
+  Json swapped = sealedAnne;
+  swapped["iv"] = sealedPaul["iv"];
+  swapped["data"] = sealedPaul["data"];
+  EXPECT_THROW(openedRecord(key, swapped), Failure);
+
+  // A record sealed before records were bound: no associated data.
+  const CipherPair pair = encryptText(key, anne.dump());
+  const Json unbound{{"id", "patient-1-anne"}, {"updatedAt", "x"}, {"vault", 1}, {"iv", pair.iv}, {"data", pair.data}};
+  EXPECT_TRUE(isSealedRecord(unbound));
+  EXPECT_EQ(openedRecord(key, unbound), anne);
 }
 
 TEST(Vault, Version1VaultIsUpgradedWhenItsPasswordOpensIt) {
@@ -274,7 +295,7 @@ TEST(Vault, Version1VaultIsUpgradedWhenItsPasswordOpensIt) {
   // Sealed under the new master key: the old password's key opens none.
   const AesKey oldKey = deriveKey("ancien-mot-2", made["config"]["salt"].get<std::string>(), 1000);
   for (const Json& row : profile.rows()) {
-    EXPECT_EQ(row["vault"], 1);
+    EXPECT_EQ(row["vault"], 2);
     EXPECT_THROW(openedRecord(oldKey, row), Failure);
   }
   vault.lockVault();
