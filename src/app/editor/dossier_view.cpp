@@ -27,6 +27,7 @@
 #include "app/editor/display_lists.h"
 #include "app/editor/dossier_panel.h"
 #include "app/editor/halo.h"
+#include "app/guidance/tour_overlay.h"
 #include "app/editor/save_queue.h"
 #include "app/kit/background.h"
 #include "app/kit/dialogs.h"
@@ -240,6 +241,13 @@ void DossierView::buildCanvasRegion() {
   stack->setContentsMargins(0, 0, 0, 0);
   canvas_ = new CanvasView(region_);
   stack->addWidget(canvas_);
+  // The guided tour points at the canvas and at the index person on it.
+  setTourAnchor(canvas_, "canevas");
+  setTourZones(canvas_->viewport(), [this](const QString& anchor) -> std::optional<QRect> {
+    const doc::Node* patient = anchor == QLatin1String("canevas-patient") ? shownPatient() : nullptr;
+    if (!patient) return std::nullopt;
+    return canvas_->personBoxInViewport(patient->id);
+  });
   region_->installEventFilter(this);
 
   historyBar_ = floatingBar(region_, "historyBar");

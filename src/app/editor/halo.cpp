@@ -72,11 +72,13 @@ void Halo::build() {
 
   left_ = floatingBar(host_, "haloLeft");
   partnerButton_ = makeButton(left_, "partner");
+  setTourAnchor(partnerButton_, "halo-conjoint");
   connect(partnerButton_, &QToolButton::clicked, this,
           [this] { addRelative(doc::relative::kConjoint, partnerButton_, false); });
 
   right_ = floatingBar(host_, "haloRight");
   linkButton_ = makeButton(right_, "link");
+  setTourAnchor(linkButton_, "halo-lien");
   connect(linkButton_, &QToolButton::clicked, this, &Halo::showLinkMenu);
 
   bottom_ = floatingBar(host_, "haloBottom");
@@ -99,6 +101,7 @@ void Halo::build() {
   connect(layerButton_, &QToolButton::clicked, this, [this] { actions_.toggleLayer(); });
   actionsBar_->layout()->addWidget(barSeparator(actionsBar_));
   recordButton_ = makeButton(actionsBar_, "record");
+  setTourAnchor(recordButton_, "halo-fiche");
   connect(recordButton_, &QToolButton::clicked, this, [this] { actions_.openRecord(); });
   actionsBar_->layout()->addWidget(barSeparator(actionsBar_));
   deleteButton_ = makeButton(actionsBar_, "delete");
@@ -378,6 +381,7 @@ void Halo::showParentsMenu() {
 void Halo::showLinkMenu() {
   if (closeMenus()) return;
   auto* menu = new QMenu(host_);
+  setTourAnchor(menu, "menu-lien");
   menu->addSection(text("lien.choix.union"));
   connect(menu->addAction(text("lien.union.miseEnCouple")), &QAction::triggered, this, [this] {
     actions_.startLink({"union", "", "", i18n::translate("lien.union.enCours")});

@@ -6,6 +6,10 @@
 #include <QVBoxLayout>
 
 #include "app/editor/dossier_view.h"
+#include "app/guidance/example_dossier.h"
+#include "app/guidance/guide_content.h"
+#include "app/guidance/help_dialog.h"
+#include "app/guidance/tour_overlay.h"
 #include "app/shell/application.h"
 #include "app/shell/home_screen.h"
 #include "app/shell/lock_screen.h"
@@ -62,6 +66,13 @@ AppRoot::AppRoot(Session& session, QWidget* parent)
   setObjectName("racine");
   layout_ = new QVBoxLayout(this);
   layout_->setContentsMargins(0, 0, 0, 0);
+  tourOverlay_ = new TourOverlay(this, {[this](std::optional<int> index) {
+                                          if (!tour_ || !index) return endTour();
+                                          startTour({tour_->section, *index});
+                                        },
+                                        [this] { endTour(); }});
+  connect(&tourRequests(), &TourRequests::requested, this,
+          [this](const QString& section) { playTour(section.toStdString()); });
   start();
 }
 
@@ -144,9 +155,38 @@ void AppRoot::lock() {
   showScreen();
 }
 
-void AppRoot::startTour(TourState tour) { tour_ = std::move(tour); }
+void AppRoot::startTour(TourState tour) {
+  tour_ = std::move(tour);
+  tourOverlay_->showStep(tour_->section, tour_->index);
+  if (!tourOverlay_->isVisible()) tour_.reset();  // an unknown section or step
+}
 
-void AppRoot::endTour() { tour_.reset(); }
+void AppRoot::endTour() {
+  tour_.reset();
+  tourOverlay_->stop();
+}
+
+void AppRoot::playTour(const std::string& section) {
+  const GuideSection* found = guideSection(section);
+  if (!found || vaultState_ != VaultState::Open) return;
+  if (found->onHome) {
+    startTour({section, 0});
+    if (openDossierId_) closeDossier();
+    return;
+  }
+  try {
+    const std::string id = openExampleDossier(session_.store());
+    startTour({section, 0});
+    if (openDossierId_ != id) {
+      // The open dossier's last changes are written before it is replaced.
+      if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flush();
+      openDossier(id);
+    }
+  } catch (const std::exception& e) {
+    platform::journalAppend({std::string(platform::kJournalError), std::string("dossier-exemple: ") + e.what(),
+                             std::nullopt, std::nullopt});
+  }
+}
 
 void AppRoot::driveAutoLock() {
   autoLock_.drive(vaultState_ == VaultState::Open && session_.vault().isUnlocked(), autoLockMinutes_,
@@ -182,6 +222,7 @@ void AppRoot::showScreen() {
   screen_ = next;
   layout_->addWidget(next);
   next->show();
+  if (tour_) tourOverlay_->track();  // back over the new screen
   driveAutoLock();
   Q_EMIT screenChanged();
 }

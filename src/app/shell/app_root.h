@@ -25,6 +25,7 @@ class QVBoxLayout;
 namespace geno::app {
 
 class Session;
+class TourOverlay;
 
 // Builds the view of an open dossier; `back` closes it.
 using DossierViewFactory =
@@ -63,6 +64,11 @@ class AppRoot : public QWidget {
   void lock();
   void startTour(TourState tour);
   void endTour();
+  // A tour asked for from the guide: a home screen section leaves the open
+  // dossier; a dossier section opens the example dossier (built when there
+  // is none) in place of the open one.
+  void playTour(const std::string& section);
+  TourOverlay* tourOverlay() const { return tourOverlay_; }
 
  Q_SIGNALS:
   // After each change of screen (tests and the screenshot tool wait on it).
@@ -85,6 +91,7 @@ class AppRoot : public QWidget {
   bool termsPending_ = true;
   std::optional<std::string> openDossierId_;
   std::optional<TourState> tour_;
+  TourOverlay* tourOverlay_ = nullptr;
   double autoLockMinutes_ = kDefaultAutoLockMinutes;
   DossierViewFactory dossierView_;
   AutoLockWatcher autoLock_;

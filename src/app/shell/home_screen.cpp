@@ -16,6 +16,9 @@
 #include <sstream>
 
 #include "app/kit/dialogs.h"
+#include "app/guidance/example_dossier.h"
+#include "app/guidance/guide_content.h"
+#include "app/guidance/guide_dialog.h"
 #include "app/shell/home_rules.h"
 #include "app/kit/icons.h"
 #include "app/shell/recovery_check.h"
@@ -653,27 +656,62 @@ void HomeScreen::restoreFrom(const QString& path) {
 }
 
 void HomeScreen::openGuide() {
-  // The guide's chapters come with the guidance screens; until then a short
-  // dialog stands in, and closing it counts as having seen it.
-  auto* guide = new ModalDialog(this);
-  guide->setObjectName("guide");
-  guide->setAttribute(Qt::WA_DeleteOnClose);
-  guide->setWindowTitle(text("guide.titre"));
-  auto* layout = new QVBoxLayout(guide);
-  layout->setContentsMargins(28, 24, 28, 22);
-  auto* title = makeLabel(guide, Role::Title);
-  title->setText(text("guide.titre"));
-  auto* intro = makeLabel(guide, Role::Muted);
-  intro->setText(text("guide.intro"));
-  intro->setMinimumWidth(480);
-  auto* close = new QPushButton(text("guide.commencer"), guide);
-  setRole(close, Role::Primary);
-  layout->addWidget(title);
-  layout->addWidget(intro);
-  layout->addWidget(close, 0, Qt::AlignRight);
-  connect(close, &QPushButton::clicked, guide, &QDialog::accept);
-  connect(guide, &QDialog::finished, this, [this] { session_.local().set("genogramme-bienvenue-vue", "1"); });
-  guide->open();
+  if (guide_) return;
+  auto markSeen = [this] {
+    try {
+      session_.local().set("genogramme-bienvenue-vue", "1");
+    } catch (const std::exception&) {
+      // Not remembered: the guide shows again next time, nothing worse.
+    }
+  };
+  GuideActions actions;
+  actions.seeExample = [this, markSeen] {
+    if (preparingExample_) return;
+    preparingExample_ = true;
+    try {
+      const std::string id = openExampleDossier(session_.store());
+      markSeen();
+      leaveGuideQuietly();
+      preparingExample_ = false;
+      Q_EMIT openDossier(QString::fromStdString(id));
+    } catch (const std::exception& e) {
+      preparingExample_ = false;
+      journal(std::string("dossier-exemple: ") + e.what());
+    }
+  };
+  actions.startTour = [this](const std::string& key) {
+    const GuideSection* section = guideSection(key);
+    if (!section || preparingExample_) return;
+    // Starting a tour is not having read the guide: it opens again at the
+    // next visit of this screen until it is closed.
+    if (section->onHome) {
+      leaveGuideQuietly();
+      setSettingsOpen(false);
+      Q_EMIT tourRequested(QString::fromStdString(key));
+      return;
+    }
+    preparingExample_ = true;
+    try {
+      const std::string id = openExampleDossier(session_.store());
+      leaveGuideQuietly();
+      preparingExample_ = false;
+      Q_EMIT tourRequested(QString::fromStdString(key));
+      Q_EMIT openDossier(QString::fromStdString(id));
+    } catch (const std::exception& e) {
+      preparingExample_ = false;
+      journal(std::string("dossier-exemple: ") + e.what());
+    }
+  };
+  guide_ = geno::app::openGuide(this, std::move(actions), [this, markSeen] {
+    if (!guideLeftQuietly_) markSeen();
+    guideLeftQuietly_ = false;
+  });
+}
+
+void HomeScreen::leaveGuideQuietly() {
+  if (!guide_) return;
+  guideLeftQuietly_ = true;
+  guide_->accept();
 }
 
 }  // namespace geno::app

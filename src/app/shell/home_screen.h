@@ -5,6 +5,7 @@
 // panel in place of the content while it is open. It is built afresh each
 // time it is shown, so the list is read again at every return.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -25,6 +26,7 @@ class QVBoxLayout;
 namespace geno::app {
 
 class CardGrid;
+class GuideDialog;
 class RecoveryCheck;
 class SettingsPanel;
 
@@ -65,6 +67,8 @@ class HomeScreen : public QWidget {
   void showList();
   void showPausedBackup();
   void openGuide();
+  // Closes the guide without counting it as read (a tour, the example).
+  void leaveGuideQuietly();
   void chooseRestoreFile();
 
   Session& session_;
@@ -91,6 +95,9 @@ class HomeScreen : public QWidget {
   QLabel* listError_ = nullptr;
   QLabel* emptyText_ = nullptr;
   CardGrid* grid_ = nullptr;
+  QPointer<GuideDialog> guide_;
+  bool guideLeftQuietly_ = false;
+  bool preparingExample_ = false;
 
   std::vector<platform::DossierSummary> summaries_;
   bool loaded_ = false;

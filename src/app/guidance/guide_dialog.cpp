@@ -1,0 +1,298 @@
+#include "app/guidance/guide_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/guidance/guide_content.h"
+#include "app/kit/theme.h"
+
+namespace geno::app {
+
+namespace {
+
+QString sectionText(const GuideSection& section, const char* part) {
+  return text("guide." + section.key() + "." + part);
+}
+
+}  // namespace
+
+GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(parent), actions_(std::move(actions)) {
+  setObjectName("guide");
+  setClosesOnBackdrop(true);
+  setFixedWidth(760);
+  setMinimumHeight(520);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  auto* header = new QWidget(this);
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(24, 18, 16, 12);
+  auto* heading = makeLabel(header, Role::Title);
+  auto* close = new QPushButton(QStringLiteral("×"), header);
+  close->setObjectName("guide-fermer");
+  setRole(close, Role::Quiet);
+  headerRow->addWidget(heading, 1);
+  headerRow->addWidget(close, 0, Qt::AlignTop);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  layout->addWidget(header);
+
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(16, 0, 24, 0);
+  middle->setSpacing(20);
+  middle->addWidget(buildContents());
+  pages_ = new QStackedWidget(this);
+  pages_->addWidget(buildStart());
+  pages_->addWidget(buildReading());
+  middle->addWidget(pages_, 1);
+  layout->addLayout(middle, 1);
+
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(24, 12, 24, 18);
+  previous_ = new QPushButton(this);
+  previous_->setObjectName("guide-precedent");
+  setRole(previous_, Role::Secondary);
+  next_ = new QPushButton(this);
+  next_->setObjectName("guide-suivant");
+  setRole(next_, Role::Primary);
+  start_ = new QPushButton(this);
+  start_->setObjectName("guide-commencer");
+  setRole(start_, Role::Primary);
+  footer->addWidget(previous_);
+  footer->addStretch(1);
+  if (actions_.seeExample) {
+    example_ = new QPushButton(this);
+    example_->setObjectName("guide-exemple");
+    setRole(example_, Role::Secondary);
+    footer->addWidget(example_);
+    connect(example_, &QPushButton::clicked, this, [this] { actions_.seeExample(); });
+  }
+  footer->addWidget(next_);
+  footer->addWidget(start_);
+  layout->addLayout(footer);
+
+  connect(previous_, &QPushButton::clicked, this, [this] {
+    if (current_ <= 0) {
+      showStart();
+    } else {
+      showSection(current_ - 1);
+    }
+  });
+  connect(next_, &QPushButton::clicked, this, [this] { showSection(current_ + 1); });
+  connect(start_, &QPushButton::clicked, this, &QDialog::accept);
+
+  texts_.bind([=, this] {
+    setWindowTitle(text("guide.titre"));
+    heading->setText(text("guide.titre"));
+    close->setAccessibleName(text("guide.fermer"));
+    close->setToolTip(text("guide.fermer"));
+    previous_->setText(text("guide.precedent"));
+    next_->setText(text("guide.suivant"));
+    start_->setText(text("guide.commencer"));
+    if (example_) example_->setText(text("guide.voirExemple"));
+    refresh();
+  });
+}
+
+QWidget* GuideDialog::buildContents() {
+  auto* column = new QWidget(this);
+  column->setObjectName("guide-sommaire");
+  column->setFixedWidth(220);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  auto* caption = makeLabel(column, Role::FieldLabel);
+  layout->addWidget(caption);
+  texts_.bind([=] {
+    caption->setText(text("guide.sommaire"));
+    column->setAccessibleName(text("guide.sommaire"));
+  });
+
+  int index = 0;
+  for (const GuideChapter& chapter : guideChapters()) {
+    auto* toggle = new QToolButton(column);
+    toggle->setObjectName(QString::fromStdString("chapitre-" + chapter.key));
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
+    toggle->setAutoRaise(true);
+    toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toggle->setStyleSheet(QStringLiteral("QToolButton { font-weight: 600; text-align: left; padding: 6px 4px; }"));
+    auto* list = new QWidget(column);
+    auto* listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(14, 0, 0, 6);
+    listLayout->setSpacing(0);
+    for (const GuideSection& section : chapter.sections) {
+      auto* button = new QPushButton(list);
+      button->setObjectName(QString::fromStdString("section-" + section.key()));
+      button->setCheckable(true);
+      setRole(button, Role::Quiet);
+      button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"));
+      listLayout->addWidget(button);
+      sectionButtons_.push_back(button);
+      const int at = index++;
+      connect(button, &QPushButton::clicked, this, [this, at] { showSection(at); });
+      texts_.bind([button, &section] { button->setText(sectionText(section, "titre")); });
+    }
+    layout->addWidget(toggle);
+    layout->addWidget(list);
+    chapterButtons_.push_back(toggle);
+    chapterLists_.push_back(list);
+    connect(toggle, &QToolButton::toggled, list, &QWidget::setVisible);
+    connect(toggle, &QToolButton::toggled, this, [toggle, key = chapter.key](bool open) {
+      toggle->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + text("guide." + key + ".titre"));
+    });
+    texts_.bind([toggle, key = chapter.key] {
+      toggle->setText((toggle->isChecked() ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
+                      text("guide." + key + ".titre"));
+    });
+  }
+  layout->addStretch(1);
+  return column;
+}
+
+QWidget* GuideDialog::buildStart() {
+  auto* page = new QWidget(this);
+  page->setObjectName("guide-accueil");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(12);
+  auto* intro = makeLabel(page, Role::Body);
+  auto* choose = makeLabel(page, Role::Muted);
+  layout->addWidget(intro);
+  layout->addWidget(choose);
+  texts_.bind([=] {
+    intro->setText(text("guide.intro"));
+    choose->setText(text("guide.choisir"));
+  });
+  int first = 0;
+  for (const GuideChapter& chapter : guideChapters()) {
+    auto* card = new QPushButton(page);
+    card->setObjectName(QString::fromStdString("carte-" + chapter.key));
+    setRole(card, Role::Card);
+    card->setCursor(Qt::PointingHandCursor);
+    card->setMinimumHeight(84);
+    auto* inside = new QVBoxLayout(card);
+    inside->setContentsMargins(16, 12, 16, 12);
+    auto* title = makeLabel(card, Role::Heading);
+    auto* description = makeLabel(card, Role::Muted);
+    for (QLabel* label : {title, description}) {
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      inside->addWidget(label);
+    }
+    layout->addWidget(card);
+    const int at = first;
+    first += static_cast<int>(chapter.sections.size());
+    connect(card, &QPushButton::clicked, this, [this, at] { showSection(at); });
+    texts_.bind([=, key = chapter.key] {
+      title->setText(text("guide." + key + ".titre"));
+      description->setText(text("guide." + key + ".description"));
+      card->setAccessibleName(title->text());
+      card->setAccessibleDescription(description->text());
+    });
+  }
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget* GuideDialog::buildReading() {
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("guide-lecture");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* page = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 8, 0);
+  layout->setSpacing(10);
+  position_ = makeLabel(page, Role::Small);
+  position_->setObjectName("guide-position");
+  title_ = makeLabel(page, Role::Title);
+  title_->setObjectName("guide-section-titre");
+  body_ = makeLabel(page, Role::Body);
+  body_->setObjectName("guide-texte");
+  auto* tipBox = new QFrame(page);
+  tipBox->setObjectName("guide-astuce");
+  setRole(tipBox, Role::Section);
+  auto* tipLayout = new QVBoxLayout(tipBox);
+  tipLayout->setContentsMargins(14, 10, 14, 12);
+  auto* tipHeading = makeLabel(tipBox, Role::FieldLabel);
+  tip_ = makeLabel(tipBox, Role::Body);
+  tipLayout->addWidget(tipHeading);
+  tipLayout->addWidget(tip_);
+  layout->addWidget(position_);
+  layout->addWidget(title_);
+  layout->addWidget(body_);
+  layout->addWidget(tipBox);
+  if (actions_.startTour) {
+    tour_ = new QPushButton(page);
+    tour_->setObjectName("guide-visite");
+    setRole(tour_, Role::Secondary);
+    layout->addWidget(tour_, 0, Qt::AlignLeft);
+    connect(tour_, &QPushButton::clicked, this, [this] {
+      if (current_ >= 0) actions_.startTour(guideSections()[current_]->key());
+    });
+  }
+  layout->addStretch(1);
+  scroll->setWidget(page);
+  texts_.bind([=, this] {
+    tipHeading->setText(text("guide.astuce"));
+    if (tour_) {
+      tour_->setText(QStringLiteral("▶  ") + text("visite.bouton"));
+      tour_->setToolTip(text("visite.bouton.aide"));
+      tour_->setAccessibleName(text("visite.bouton"));
+    }
+  });
+  return scroll;
+}
+
+void GuideDialog::showStart() {
+  current_ = -1;
+  refresh();
+}
+
+void GuideDialog::showSection(int index) {
+  const auto& sections = guideSections();
+  if (index < 0 || index >= static_cast<int>(sections.size())) return;
+  current_ = index;
+  // The chosen section's chapter opens in the contents.
+  for (std::size_t c = 0; c < guideChapters().size(); ++c) {
+    if (guideChapters()[c].key == sections[index]->chapter) chapterButtons_[c]->setChecked(true);
+  }
+  refresh();
+}
+
+void GuideDialog::refresh() {
+  const auto& sections = guideSections();
+  const int total = static_cast<int>(sections.size());
+  for (int i = 0; i < total; ++i) {
+    sectionButtons_[i]->setChecked(i == current_);
+    sectionButtons_[i]->setAccessibleDescription(i == current_ ? text("guide.position", {{"n", std::to_string(i + 1)}, {"total", std::to_string(total)}}) : QString());
+  }
+  const bool reading = current_ >= 0;
+  pages_->setCurrentIndex(reading ? 1 : 0);
+  previous_->setVisible(reading);
+  next_->setVisible(reading && current_ < total - 1);
+  start_->setVisible(!reading || current_ == total - 1);
+  if (!reading) return;
+  const GuideSection& section = *sections[current_];
+  position_->setText(text("guide.position", {{"n", std::to_string(current_ + 1)}, {"total", std::to_string(total)}}));
+  title_->setText(sectionText(section, "titre"));
+  body_->setText(sectionText(section, "texte"));
+  tip_->setText(sectionText(section, "astuce"));
+}
+
+GuideDialog* openGuide(QWidget* parent, GuideActions actions, std::function<void()> closed) {
+  auto* guide = new GuideDialog(std::move(actions), parent);
+  guide->setAttribute(Qt::WA_DeleteOnClose);
+  if (closed) QObject::connect(guide, &QDialog::finished, guide, [closed = std::move(closed)] { closed(); });
+  guide->open();
+  return guide;
+}
+
+}  // namespace geno::app

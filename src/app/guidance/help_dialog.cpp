@@ -1,0 +1,197 @@
+#include "app/guidance/help_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "app/guidance/guide_dialog.h"
+#include "app/kit/dialogs.h"
+#include "app/kit/texts.h"
+#include "app/kit/theme.h"
+#include "app/output/drawing_painter.h"
+#include "core/i18n/messages.h"
+#include "core/notation/legend.h"
+#include "core/notation/standalone.h"
+
+namespace geno::app {
+
+namespace {
+
+constexpr int kLegendColumns = 3;  // at least 180 wide each in the dialog's 620
+
+// The entry's picture, painted by the drawing back end at the screen's
+// pixel ratio so that it is as sharp as the canvas.
+QPixmap legendPicture(const notation::LegendEntry& entry, qreal ratio) {
+  notation::Drawing drawing;
+  drawing.width = entry.width;
+  drawing.height = notation::kLegendEntryHeight;
+  drawing.fontFamily = std::string(notation::kFontFamily);
+  drawing.markers = notation::legendMarkers();
+  drawing.elements = notation::legendEntryDrawing(entry);
+  QImage image = renderDrawing(drawing, ratio);
+  image.setDevicePixelRatio(ratio);
+  return QPixmap::fromImage(image);
+}
+
+// A list of the catalogue's numbered texts under `prefix`, with emphasis.
+QWidget* tipList(QWidget* parent, const std::string& prefix, bool numbered, TextBindings& texts) {
+  auto* holder = new QWidget(parent);
+  holder->setObjectName(QString::fromStdString(prefix));
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(6);
+  auto* list = makeLabel(holder, Role::Body);
+  list->setTextFormat(Qt::RichText);
+  layout->addWidget(list);
+  texts.bind([=] {
+    QString html = numbered ? QStringLiteral("<ol style=\"margin-left:-20px\">") : QStringLiteral("<ul style=\"margin-left:-20px\">");
+    for (const std::string& item : i18n::numberedTexts(prefix)) {
+      html += QStringLiteral("<li style=\"margin-bottom:5px\">") + richText(item) + QStringLiteral("</li>");
+    }
+    html += numbered ? QStringLiteral("</ol>") : QStringLiteral("</ul>");
+    list->setText(html);
+  });
+  return holder;
+}
+
+class HelpDialog : public ModalDialog {
+ public:
+  HelpDialog(QWidget* parent, std::function<void()> openGuide) : ModalDialog(parent) {
+    setObjectName("aide");
+    setClosesOnBackdrop(true);
+    setFixedWidth(620);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 18, 18, 10);
+    auto* title = makeLabel(header, Role::Title);
+    headerRow->addWidget(title, 1);
+    QPushButton* guide = nullptr;
+    if (openGuide) {
+      guide = new QPushButton(header);
+      guide->setObjectName("aide-guide");
+      setRole(guide, Role::Secondary);
+      headerRow->addWidget(guide);
+      connect(guide, &QPushButton::clicked, this, [this, openGuide] {
+        QWidget* owner = parentWidget();
+        accept();
+        if (owner) openGuide();
+      });
+    }
+    auto* close = new QPushButton(header);
+    close->setObjectName("aide-fermer");
+    setRole(close, Role::Quiet);
+    headerRow->addWidget(close);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 4, 24, 20);
+    column->setSpacing(8);
+    struct Part {
+      const char* title;
+      const char* prefix;
+      bool numbered;
+    };
+    for (const Part& part : {Part{"aide.prise.titre", "aide.prise", true}, Part{"aide.gestes.titre", "aide.gestes", false},
+                             Part{"aide.savoir.titre", "aide.savoir", false}}) {
+      auto* heading = makeLabel(body, Role::Heading);
+      column->addWidget(heading);
+      column->addWidget(tipList(body, part.prefix, part.numbered, texts_));
+      texts_.bind([heading, key = part.title] { heading->setText(text(key)); });
+    }
+    auto* legendTitle = makeLabel(body, Role::Heading);
+    column->addWidget(legendTitle);
+    column->addWidget(buildLegend(body));
+    column->addStretch(1);
+    scroll->setWidget(body);
+    layout->addWidget(scroll, 1);
+
+    texts_.bind([=, this] {
+      setWindowTitle(text("aide.titre"));
+      title->setText(QStringLiteral("💡  ") + text("aide.titre"));
+      if (guide) guide->setText(text("guide.titre"));
+      close->setText(text("aide.fermer"));
+      close->setAccessibleName(text("aide.fermer.libelle"));
+      close->setToolTip(text("aide.fermer.libelle"));
+      legendTitle->setText(text("aide.legende.titre"));
+    });
+  }
+
+ private:
+  QWidget* buildLegend(QWidget* parent) {
+    auto* grid = new QWidget(parent);
+    grid->setObjectName("aide-legende");
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setHorizontalSpacing(18);
+    layout->setVerticalSpacing(6);
+    const qreal ratio = std::max<qreal>(2, devicePixelRatioF());
+    int index = 0;
+    for (const notation::LegendEntry& entry : notation::legendTable()) {
+      auto* cell = new QWidget(grid);
+      cell->setObjectName("legende-entree");
+      cell->setMinimumWidth(180);
+      auto* row = new QHBoxLayout(cell);
+      row->setContentsMargins(0, 0, 0, 0);
+      row->setSpacing(8);
+      auto* picture = new QLabel(cell);
+      picture->setPixmap(legendPicture(entry, ratio));
+      picture->setFixedSize(static_cast<int>(std::ceil(entry.width)), static_cast<int>(notation::kLegendEntryHeight));
+      auto* label = new QLabel(cell);
+      label->setWordWrap(true);
+      label->setStyleSheet(QStringLiteral("font-size: 13px;"));
+      row->addWidget(picture, 0, Qt::AlignVCenter);
+      row->addWidget(label, 1);
+      layout->addWidget(cell, index / kLegendColumns, index % kLegendColumns);
+      ++index;
+      texts_.bind([label, entry] { label->setText(QString::fromStdString(notation::legendEntryText(entry))); });
+    }
+    return grid;
+  }
+
+  TextBindings texts_;
+};
+
+}  // namespace
+
+TourRequests& tourRequests() {
+  static TourRequests requests;
+  return requests;
+}
+
+ModalDialog* openDossierHelp(QWidget* parent) {
+  QPointer<QWidget> owner(parent);
+  return openHelp(parent, [owner] {
+    if (!owner) return;
+    GuideActions actions;
+    actions.startTour = [owner](const std::string& section) {
+      // The guide closes first; the root may then replace the dossier view.
+      if (auto* guide = owner ? owner->findChild<GuideDialog*>("guide") : nullptr) guide->accept();
+      Q_EMIT tourRequests().requested(QString::fromStdString(section));
+    };
+    openGuide(owner, std::move(actions));
+  });
+}
+
+ModalDialog* openHelp(QWidget* parent, std::function<void()> openGuide) {
+  auto* help = new HelpDialog(parent, std::move(openGuide));
+  help->setAttribute(Qt::WA_DeleteOnClose);
+  help->open();
+  return help;
+}
+
+}  // namespace geno::app

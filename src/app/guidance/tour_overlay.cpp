@@ -1,0 +1,294 @@
+#include "app/guidance/tour_overlay.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <map>
+
+#include "app/guidance/guide_content.h"
+#include "app/kit/dialogs.h"
+#include "app/kit/theme.h"
+
+namespace geno::app {
+
+namespace {
+
+constexpr int kFrameOutset = 6;
+constexpr int kFrameRadius = 12;
+constexpr int kBubbleWidth = 340;
+constexpr int kMargin = 12;
+constexpr int kRoomBelow = 190;
+constexpr int kBottomGap = 24;
+constexpr int kTickMs = 60;  // often enough to follow a sliding panel
+
+std::map<const QWidget*, TourZones>& zoneRegistry() {
+  static std::map<const QWidget*, TourZones> zones;
+  return zones;
+}
+
+QString anchorOf(const QObject* object) { return object->property("visite").toString(); }
+
+}  // namespace
+
+void setTourZones(QWidget* widget, TourZones zones) {
+  zoneRegistry()[widget] = std::move(zones);
+  QObject::connect(widget, &QObject::destroyed, [widget] { zoneRegistry().erase(widget); });
+}
+
+TourOverlay::TourOverlay(QWidget* host, Callbacks callbacks)
+    : QWidget(host), host_(host), callbacks_(std::move(callbacks)) {
+  setObjectName("visite-voile");
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  hide();
+
+  // The bubble is the veil's sibling: the veil lets every press through, and
+  // so would its children.
+  bubble_ = new QFrame(host);
+  bubble_->setObjectName("visite-bulle");
+  setRole(bubble_, Role::Card);
+  bubble_->setAccessibleName(text("visite.bouton"));
+  auto* layout = new QVBoxLayout(bubble_);
+  layout->setContentsMargins(18, 14, 18, 14);
+  layout->setSpacing(8);
+  position_ = makeLabel(bubble_, Role::Small);
+  position_->setObjectName("visite-etape");
+  text_ = makeLabel(bubble_, Role::Body);
+  text_->setObjectName("visite-texte");
+  hint_ = makeLabel(bubble_, Role::Muted);
+  hint_->setObjectName("visite-attente");
+  auto* buttons = new QHBoxLayout;
+  quit_ = new QPushButton(bubble_);
+  quit_->setObjectName("visite-quitter");
+  setRole(quit_, Role::Link);
+  next_ = new QPushButton(bubble_);
+  next_->setObjectName("visite-suivant");
+  setRole(next_, Role::Primary);
+  buttons->addWidget(quit_);
+  buttons->addStretch(1);
+  buttons->addWidget(next_);
+  layout->addWidget(position_);
+  layout->addWidget(text_);
+  layout->addWidget(hint_);
+  layout->addLayout(buttons);
+  bubble_->hide();
+
+  connect(quit_, &QPushButton::clicked, this, [this] { callbacks_.quit(); });
+  connect(next_, &QPushButton::clicked, this, [this] {
+    if (!section_) return;
+    const int next = index_ + 1;
+    callbacks_.step(next < static_cast<int>(section_->steps.size()) ? std::optional<int>(next) : std::nullopt);
+  });
+
+  ticker_ = new QTimer(this);
+  ticker_->setInterval(kTickMs);
+  connect(ticker_, &QTimer::timeout, this, &TourOverlay::track);
+  host_->installEventFilter(this);
+  texts_.bind([this] { refreshBubble(); });
+}
+
+TourOverlay::~TourOverlay() {
+  qApp->removeEventFilter(this);
+  delete bubble_;
+}
+
+QWidget* TourOverlay::bubble() const { return bubble_; }
+
+void TourOverlay::showStep(const std::string& section, int index) {
+  const GuideSection* found = section.empty() ? nullptr : guideSection(section);
+  if (found && (index < 0 || index >= static_cast<int>(found->steps.size()))) found = nullptr;
+  const bool wasActive = section_ != nullptr;
+  section_ = found;
+  index_ = index;
+  advancing_ = false;
+  if (!section_) {
+    ticker_->stop();
+    qApp->removeEventFilter(this);
+    highlight_.reset();
+    hide();
+    bubble_->hide();
+    return;
+  }
+  // Presses are looked at before any handler of the screen: a control that
+  // closes itself on the press must still count.
+  if (!wasActive) qApp->installEventFilter(this);
+  setGeometry(host_->rect());
+  show();
+  raise();
+  bubble_->show();
+  bubble_->raise();
+  ticker_->start();
+  highlight_.reset();
+  track();
+  refreshBubble();
+  announce(text_, Announcement::Status);
+}
+
+std::optional<QRect> TourOverlay::findTarget(bool& canvasShown) const {
+  canvasShown = false;
+  const QString target = QString::fromStdString(section_->steps[index_].target);
+  std::optional<QRect> found;
+  const QWidget* window = host_->window();
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    const QString anchor = anchorOf(widget);
+    if (anchor.isEmpty() && !zoneRegistry().contains(widget)) continue;
+    if (!widget->isVisible() || widget->size().isEmpty()) continue;
+    if (anchor == QStringLiteral("canevas")) canvasShown = true;
+    if (found) continue;
+    std::optional<QRect> local;
+    if (anchor == target) {
+      local = widget->rect();
+    } else if (auto zone = zoneRegistry().find(widget); zone != zoneRegistry().end()) {
+      local = zone->second(target);
+    }
+    // Through global coordinates: a menu is a window of its own.
+    if (local && !local->isEmpty()) found = QRect(host_->mapFromGlobal(widget->mapToGlobal(local->topLeft())), local->size());
+  }
+  return found;
+}
+
+void TourOverlay::track() {
+  if (!section_) return;
+  if (geometry() != host_->rect()) setGeometry(host_->rect());
+  bool canvas = false;
+  const std::optional<QRect> found = findTarget(canvas);
+  const bool hintChanged = canvas != canvasShown_ || found.has_value() != highlight_.has_value();
+  canvasShown_ = canvas;
+  // A rectangle that moves by less than a pixel stays as it is.
+  if (found != highlight_) {
+    highlight_ = found;
+    update();
+  }
+  if (hintChanged) refreshBubble();
+  placeBubble();
+  raise();
+  bubble_->raise();
+}
+
+void TourOverlay::refreshBubble() {
+  quit_->setText(text("visite.quitter"));
+  if (!section_) return;
+  const int total = static_cast<int>(section_->steps.size());
+  const TourStep& step = section_->steps[index_];
+  position_->setText(text("visite.etape", {{"n", index_ + 1}, {"total", total}}));
+  text_->setText(text("visite." + section_->key() + "." + step.key));
+  if (highlight_) {
+    hint_->hide();
+  } else {
+    if (!section_->onHome && !canvasShown_) {
+      hint_->setText(text("visite.attente.dossier"));
+    } else if (section_->onHome && canvasShown_) {
+      hint_->setText(text("visite.attente.accueil"));
+    } else {
+      hint_->setText(text("visite.attente"));
+    }
+    hint_->show();
+  }
+  next_->setVisible(!step.action);
+  next_->setText(index_ == total - 1 ? text("guide.commencer") : text("visite.suivant"));
+  placeBubble();
+}
+
+void TourOverlay::placeBubble() {
+  const QRect area = host_->rect();
+  const int width = std::min(kBubbleWidth, area.width() - 2 * kMargin);
+  bubble_->setFixedWidth(std::max(width, 120));
+  bubble_->adjustSize();
+  const int height = bubble_->height();
+  int x = 0;
+  int y = 0;
+  if (highlight_) {
+    const QRect target = *highlight_;
+    const int below = target.bottom() + 1 + kMargin;
+    if (area.height() - below > kRoomBelow) {
+      y = below;
+    } else {
+      y = std::max(kMargin, target.top() - kRoomBelow);
+    }
+    x = target.center().x() - bubble_->width() / 2;
+  } else {
+    y = area.height() - kBottomGap - height;
+    x = (area.width() - bubble_->width()) / 2;
+  }
+  x = std::clamp(x, kMargin, std::max(kMargin, area.width() - kMargin - bubble_->width()));
+  y = std::clamp(y, kMargin, std::max(kMargin, area.height() - kMargin - height));
+  bubble_->move(x, y);
+}
+
+bool TourOverlay::carriesTarget(QObject* object, const QPoint& globalPos) const {
+  const QString target = QString::fromStdString(section_->steps[index_].target);
+  for (QObject* at = object; at; at = at->parent()) {
+    if (anchorOf(at) == target) return true;
+    if (auto* widget = qobject_cast<QWidget*>(at)) {
+      if (auto zone = zoneRegistry().find(widget); zone != zoneRegistry().end()) {
+        const std::optional<QRect> rect = zone->second(target);
+        if (rect && rect->contains(widget->mapFromGlobal(globalPos))) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TourOverlay::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == host_ && event->type() == QEvent::Resize && section_) {
+    setGeometry(host_->rect());
+    placeBubble();
+    return false;
+  }
+  if (!section_) return false;
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == host_->window() && !ModalDialog::shown()) {
+    callbacks_.quit();
+    return true;
+  }
+  const TourStep& step = section_->steps[index_];
+  if (step.action && !advancing_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (carriesTarget(watched, mouse->globalPosition().toPoint())) {
+      // Moves on once the click has been handled by the control itself.
+      advancing_ = true;
+      const int next = index_ + 1;
+      const bool last = next >= static_cast<int>(section_->steps.size());
+      QTimer::singleShot(0, this, [this, next, last, section = section_] {
+        if (section_ != section || !advancing_) return;
+        callbacks_.step(last ? std::nullopt : std::optional<int>(next));
+      });
+    }
+  }
+  return false;
+}
+
+void TourOverlay::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath veil;
+  veil.addRect(QRectF(rect()));
+  QColor accent(palette::kAccent);
+  if (highlight_) {
+    const QRectF frame = QRectF(*highlight_).adjusted(-kFrameOutset, -kFrameOutset, kFrameOutset, kFrameOutset);
+    QPainterPath hole;
+    hole.addRoundedRect(frame, kFrameRadius, kFrameRadius);
+    painter.fillPath(veil.subtracted(hole), QColor(15, 23, 42, 115));
+    // A soft glow, then the frame itself.
+    for (int i = 3; i >= 1; --i) {
+      QColor glow = accent;
+      glow.setAlpha(28 * (4 - i));
+      painter.setPen(QPen(glow, 2 + 3 * i));
+      painter.drawRoundedRect(frame, kFrameRadius, kFrameRadius);
+    }
+    painter.setPen(QPen(accent, 2));
+    painter.drawRoundedRect(frame, kFrameRadius, kFrameRadius);
+  }
+  // Without a target the screen stays clear: the user has to reach the
+  // place the bubble's hint names.
+}
+
+}  // namespace geno::app
