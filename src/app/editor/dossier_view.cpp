@@ -23,12 +23,15 @@
 #include <functional>
 #include <utility>
 
+#include "app/editor/actions_menu.h"
 #include "app/editor/canvas_view.h"
 #include "app/editor/display_lists.h"
+#include "app/editor/duplicate_dialog.h"
 #include "app/editor/dossier_panel.h"
 #include "app/editor/halo.h"
 #include "app/guidance/tour_overlay.h"
 #include "app/editor/save_queue.h"
+#include "app/editor/status_badge.h"
 #include "app/kit/background.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/floating_bar.h"
@@ -190,47 +193,37 @@ void DossierView::buildHeader() {
   setRole(titleLabel_, Role::Heading);
   titleLabel_->setTextFormat(Qt::PlainText);
   row->addWidget(titleLabel_, 1);
-  badge_ = new QLabel(header_);
-  badge_->setObjectName("saveBadge");
-  badge_->setTextFormat(Qt::RichText);
+  badge_ = new StatusBadge(
+      [this](const std::string& action) {
+        if (action == "reauthorise") {
+          backupState_ = session_.backup().status().state;
+          refresh();
+        } else {
+          exportBackup();
+        }
+      },
+      header_);
   row->addWidget(badge_);
-  badgeAction_ = new QPushButton(header_);
-  badgeAction_->setObjectName("badgeAction");
-  setRole(badgeAction_, Role::Link);
-  connect(badgeAction_, &QPushButton::clicked, this, &DossierView::exportBackup);
-  row->addWidget(badgeAction_);
-  actionsButton_ = new QToolButton(header_);
-  actionsButton_->setObjectName("actionsButton");
-  actionsButton_->setPopupMode(QToolButton::InstantPopup);
-  setRole(actionsButton_, Role::Secondary);
-  auto* menu = new QMenu(actionsButton_);
-  actionsButton_->setMenu(menu);
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-    menu->clear();
-    menu->addSection(text("actions.miseEnPage"));
-    QAction* reorganise = menu->addAction(text("actions.reorganiser"), this, &DossierView::reorganise);
-    reorganise->setEnabled(loaded());
-    QAction* siblings = menu->addAction(text("actions.demiFratries"), this, &DossierView::linkHalfSiblings);
-    siblings->setToolTip(text("actions.demiFratries.aide"));
-    siblings->setEnabled(loaded());
-    menu->addSection(text("actions.partager"));
-    QAction* exported = menu->addAction(text("actions.exporter"), this, &DossierView::exportBackup);
-    exported->setToolTip(text("actions.exporter.aide"));
-    exported->setEnabled(loaded());
-    // Until the dossier actions menu is complete, its output entries stand here.
-    const std::array<std::pair<const char*, std::function<void()>>, 4> outputs = {{
-        {"actions.imprimer", [this] { openPrintPreview(); }},
-        {"actions.image", [this] { exportImage(ImageFormat::Png); }},
-        {"actions.svg", [this] { exportImage(ImageFormat::Svg); }},
-        {"actions.evenementsDossier", [this] { openEventsPage(); }},
-    }};
-    for (const auto& [key, run] : outputs) {
-      QAction* action = menu->addAction(text(key), this, run);
-      action->setToolTip(text(std::string(key) + ".aide"));
-      action->setEnabled(loaded());
-    }
-    menu->setToolTipsVisible(true);
-  });
+  ActionsMenuOperations operations;
+  operations.reorganise = [this] { reorganise(); };
+  operations.linkHalfSiblings = [this] { linkHalfSiblings(); };
+  operations.toggleEvents = [this] {
+    if (editor_) editor_->setEventsVisible(!editor_->eventsVisible());
+  };
+  operations.setAnonymity = [this](const std::string& mode) {
+    if (editor_) editor_->setAnonymityMode(mode);
+  };
+  operations.exportBackup = [this] { exportBackup(); };
+  operations.duplicate = [this] { duplicate(); };
+  operations.importFile = [this] { importDossier(); };
+  operations.exportImage = [this] { exportImage(ImageFormat::Png); };
+  operations.exportSvg = [this] { exportImage(ImageFormat::Svg); };
+  operations.openEvents = [this] { openEventsPage(); };
+  operations.openPrint = [this] { openPrintPreview(); };
+  operations.eventsVisible = [this] { return !editor_ || editor_->eventsVisible(); };
+  operations.anonymityMode = [this] { return editor_ ? editor_->anonymityMode() : std::string("aucun"); };
+  actionsButton_ = new ActionsButton(std::move(operations), header_);
+  actionsButton_->setEnabled(false);  // until the dossier is read
   row->addWidget(actionsButton_);
 }
 
@@ -344,8 +337,7 @@ void DossierView::buildCanvasRegion() {
 void DossierView::retranslate() {
   backButton_->setText(QStringLiteral("← ") + text("app.retourDossiers"));
   loading_->setText(text("app.chargement"));
-  actionsButton_->setText(text("actions.dossier"));
-  actionsButton_->setAccessibleName(text("actions.menuAria"));
+  actionsButton_->refresh();
   undoButton_->setToolTip(text("historique.annuler"));
   undoButton_->setAccessibleName(text("historique.annuler"));
   redoButton_->setToolTip(text("historique.retablir"));
@@ -418,6 +410,7 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   };
   halo_ = new Halo(*editor_, *canvas_, region_, std::move(actions));
   installPanels();
+  actionsButton_->setEnabled(true);
   loading_->hide();
   body_->show();
   savedRevision_ = editor_->revision();
@@ -525,16 +518,8 @@ void DossierView::refresh() {
       editor_->record().lastExportAt ? parseIsoUtc(*editor_->record().lastExportAt) : std::nullopt;
   const bool reminder = platform::exportReminderDue(editor_->document().nodes.size(), lastExport, session_.now());
   const platform::BackupBadge state = platform::badgeFor(saveFailed_, backupState_, reminder, lastExport.has_value());
-  const platform::BadgeColours colours = platform::badgeColours(state.tone);
-  badge_->setText(QStringLiteral("<span style='color:%1'>●</span> <span style='color:%2'>%3</span>")
-                      .arg(QString::fromLatin1(colours.dot.data(), static_cast<int>(colours.dot.size())),
-                           colours.text.empty() ? QString::fromLatin1(palette::kInkSoft)
-                                                : QString::fromLatin1(colours.text.data(), static_cast<int>(colours.text.size())),
-                           QString::fromStdString(state.label).toHtmlEscaped()));
-  badge_->setToolTip(QString::fromStdString(state.detail));
-  badge_->setAccessibleName(QString::fromStdString(state.label + ". " + state.detail));
-  badgeAction_->setText(QString::fromStdString(state.actionLabel));
-  badgeAction_->setVisible(state.action == "export" && !state.actionLabel.empty());
+  badge_->setBadge(state);
+  actionsButton_->refresh();
 
   // The linking banner.
   if (const auto& link = editor_->linking()) {
@@ -798,6 +783,41 @@ void DossierView::openEventsPage() {
   app::openEventsPage(this, {std::move(lists.nodes), std::move(lists.edges), name, anonymised},
                       eventsFileExport(this, name, anonymised, {},
                                        [this](const QString& message) { dialogs_.alert(this, message); }));
+}
+
+void DossierView::duplicate() {
+  if (!editor_) return;
+  const doc::DossierRecord current = recordToSave();
+  const DuplicateFields initial{doc::textOf(current.firstName), doc::textOf(current.lastName),
+                                doc::textOf(current.birthDate)};
+  std::string copyId;
+  const bool created = runDuplicateDialog(this, initial, [&](const DuplicateFields& fields) {
+    try {
+      const platform::Json copy = session_.store().duplicateDossier(
+          doc::toJson(current), {fields.firstName, fields.lastName, fields.birthDate});
+      copyId = copy.at("id").get<std::string>();
+      return true;
+    } catch (const std::exception& e) {
+      journalError(std::string("duplication-dossier: ") + e.what());
+      return false;
+    }
+  });
+  if (!created) return;
+  // This dossier's last changes are written before the copy takes its place.
+  flush();
+  Q_EMIT openDossierRequested(QString::fromStdString(copyId));
+}
+
+void DossierView::importDossier() {
+  if (!editor_) return;
+  const QString path = QFileDialog::getOpenFileName(this, text("actions.importer"), QString(),
+                                                    text("natif.filtre") + QStringLiteral(" (*.json)"));
+  if (path.isEmpty()) return;
+  ViewFlowDialogs flowDialogs(this, dialogs_);
+  ResponsiveFileVault files(session_.vault());
+  if (auto imported =
+          exchange::importIntoDossier(platform::chosenFile(path.toStdString()), editor_->document(), files, flowDialogs))
+    editor_->replaceDocument(std::move(*imported));
 }
 
 void DossierView::linkHalfSiblings() {

@@ -35,8 +35,10 @@ class Session;
 
 namespace geno::app::editor {
 
+class ActionsButton;
 class CanvasView;
 class DossierPanel;
+class StatusBadge;
 class Halo;
 class SaveQueue;
 
@@ -82,6 +84,14 @@ class DossierView : public QWidget {
   void openPrintPreview();
   void exportImage(ImageFormat format);
   void openEventsPage();
+  // "Dupliquer vers un nouveau dossier…": the dialog, the copy written, then
+  // the copy opened in place of this dossier.
+  void duplicate();
+  // "Importer un dossier": a genogram file replaces the open genogram after
+  // confirmation, as one undo step.
+  void importDossier();
+  ActionsButton* actionsButton() const { return actionsButton_; }
+  StatusBadge* statusBadge() const { return badge_; }
 
   // The questions and alerts of the view (tests replace them).
   bool confirm(const QString& question) { return dialogs_.confirm(this, question); }
@@ -99,6 +109,8 @@ class DossierView : public QWidget {
  Q_SIGNALS:
   // The dossier has been read and drawn.
   void ready();
+  // Another dossier (a copy just made) is to be opened in place of this one.
+  void openDossierRequested(const QString& id);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,9 +161,8 @@ class DossierView : public QWidget {
   QWidget* header_ = nullptr;
   QPushButton* backButton_ = nullptr;
   QLabel* titleLabel_ = nullptr;
-  QLabel* badge_ = nullptr;
-  QPushButton* badgeAction_ = nullptr;
-  QToolButton* actionsButton_ = nullptr;
+  StatusBadge* badge_ = nullptr;
+  ActionsButton* actionsButton_ = nullptr;
   QLabel* loading_ = nullptr;
   QWidget* body_ = nullptr;  // the canvas area and the column beside it
   QWidget* region_ = nullptr;

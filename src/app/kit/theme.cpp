@@ -119,6 +119,11 @@ QMenu::item:selected { background: %8; color: %1; }
 QMenu::item:disabled { color: #a3acb9; }
 QMenu::item:disabled:selected { background: transparent; }
 QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }
+QToolButton#actionsButton { font-size: 18px; font-weight: 700; padding: 2px 10px; min-width: 22px; }
+QToolButton#actionsButton[highlighted="true"] { color: %7; background: %8; border-color: %7; }
+QLabel#menuHeading { color: %2; font-size: 11px; font-weight: 600; background: transparent; }
+QLabel#menuNote { color: %2; font-size: 11.5px; background: transparent; }
+QFrame#statusBadgePanel { background: %5; border: 1px solid %3; border-radius: 10px; }
 QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
 )")
       .arg(QLatin1String(kInk), QLatin1String(kInkSoft), QLatin1String(kBorder), QLatin1String(kPage),

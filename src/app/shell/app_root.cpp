@@ -255,7 +255,13 @@ QWidget* AppRoot::buildScreen() {
     case VaultState::Open:
       break;
   }
-  if (openDossierId_) return dossierView_(*openDossierId_, [this] { closeDossier(); }, this);
+  if (openDossierId_) {
+    QWidget* view = dossierView_(*openDossierId_, [this] { closeDossier(); }, this);
+    if (auto* dossier = qobject_cast<editor::DossierView*>(view))
+      connect(dossier, &editor::DossierView::openDossierRequested, this,
+              [this](const QString& id) { openDossier(id.toStdString()); }, Qt::QueuedConnection);
+    return view;
+  }
   auto* home = new HomeScreen(session_, this);
   connect(home, &HomeScreen::openDossier, this, [this](const QString& id) { openDossier(id.toStdString()); });
   connect(home, &HomeScreen::lockRequested, this, &AppRoot::lock);

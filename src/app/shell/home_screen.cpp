@@ -11,9 +11,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/kit/dialogs.h"
 #include "app/guidance/example_dossier.h"
@@ -26,6 +23,7 @@
 #include "app/shell/settings_panel.h"
 #include "core/document/model_json.h"
 #include "core/exchange/file_flows.h"
+#include "platform/host/host_files.h"
 #include "platform/journal/error_journal.h"
 
 namespace geno::app {
@@ -640,16 +638,7 @@ void HomeScreen::restoreFrom(const QString& path) {
   dialogs.clearMessage();
   ResponsiveFileVault vault(session_.vault());
   StoreSaving saving(session_.store());
-  const std::string file = path.toStdString();
-  std::error_code error;
-  const auto size = std::filesystem::file_size(std::filesystem::path(file), error);
-  exchange::ChosenFile chosen{error ? 0 : static_cast<std::uint64_t>(size), [file] {
-                                std::ifstream in(std::filesystem::path(file), std::ios::binary);
-                                if (!in) throw std::runtime_error("lecture impossible : " + file);
-                                std::ostringstream content;
-                                content << in.rdbuf();
-                                return content.str();
-                              }};
+  const exchange::ChosenFile chosen = platform::chosenFile(path.toStdString());
   exchange::restoreBackup(chosen, vault, saving, dialogs, [this] { reload(); });
   restoring_ = false;
   restoreButton_->setEnabled(true);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 #include "core/base/utf16.h"
 #include "platform/host/atomic_file.h"
@@ -42,6 +45,18 @@ bool pathExists(std::string_view path) noexcept {
 
 std::string joinPath(std::string_view folder, std::string_view fileName) {
   return (std::filesystem::path(folder) / std::filesystem::path(fileName)).string();
+}
+
+exchange::ChosenFile chosenFile(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(std::filesystem::path(path), error);
+  return {error ? 0 : static_cast<std::uint64_t>(size), [path] {
+            std::ifstream in(std::filesystem::path(path), std::ios::binary);
+            if (!in) throw std::runtime_error("lecture impossible : " + path);
+            std::ostringstream content;
+            content << in.rdbuf();
+            return content.str();
+          }};
 }
 
 }  // namespace geno::platform

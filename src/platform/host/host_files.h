@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/exchange/file_flows.h"
+
 namespace geno::platform {
 
 // The exact refusal of a path whose extension is not allowed.
@@ -27,6 +29,11 @@ std::optional<std::string> writeTextFile(std::string_view path, std::string_view
 // "chemin_existe": true when the file system can describe the path (an
 // existing file or folder that can be examined), false on any error.
 bool pathExists(std::string_view path) noexcept;
+
+// A file the person chose in a file dialog, for the import and restore
+// flows: its size now (0 when it cannot be examined), its content read only
+// when the flow asks for it.
+exchange::ChosenFile chosenFile(const std::string& path);
 
 // A folder path and a file name joined with the system's separator.
 std::string joinPath(std::string_view folder, std::string_view fileName);

@@ -2,17 +2,22 @@
 // the halo's quick adds, refusals, link mode, deletion questions, undo from
 // the keyboard, and the save after each change (read back from the store).
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/editor/actions_menu.h"
 #include "app/editor/canvas_view.h"
 #include "app/editor/dossier_view.h"
 #include "app/editor/halo.h"
 #include "app/output/print_preview.h"
 #include "open_dossier.h"
 #include "app/shell/shell_support.h"
+#include "app/kit/dialogs.h"
 #include "app/kit/theme.h"
 #include "core/document/example_family.h"
 #include "core/document/graph.h"
@@ -72,6 +77,64 @@ class DossierViewTest : public QObject {
     QVERIFY(father != entries.end());
     QVERIFY(!(*father)->isEnabled());
     QCOMPARE((*father)->toolTip(), QString::fromStdString(i18n::translate("lien.garde.deuxParents")));
+  }
+
+  void actionsMenuKeyboardModesAndDuplicate() {
+    Open open(true);
+    ActionsButton* button = open.view->actionsButton();
+    QCOMPARE(button->accessibleName(), QStringLiteral("Plus d’actions"));
+    button->openMenu();
+    QMenu* menu = button->menu();
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Réorganiser le schéma"));
+    // Up from the first entry wraps to the last; Down wraps back.
+    QTest::keyClick(menu, Qt::Key_Up);
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Imprimer / PDF"));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Réorganiser le schéma"));
+    QTest::keyClick(menu, Qt::Key_End);
+    QCOMPARE(menu->activeAction()->text(), QStringLiteral("Imprimer / PDF"));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QVERIFY(button->hasFocus());
+
+    // "Codes": the names go, the button stays highlighted with the menu closed.
+    button->openMenu();
+    shoot(open.window.get(), "menu-actions");
+    for (QAction* action : menu->actions())
+      if (action->text() == QStringLiteral("Codes")) {
+        menu->hide();
+        action->trigger();
+      }
+    QApplication::processEvents();
+    open.view->flush();
+    QCOMPARE(open.editor().anonymityMode(), std::string("codes"));
+    QVERIFY(button->property("highlighted").toBool());
+    QVERIFY(!open.view->title().contains(QStringLiteral("Camille")));
+    shoot(open.window.get(), "codes");
+
+    // The copy takes the new first name; this dossier keeps its own.
+    QSignalSpy opened(open.view, &DossierView::openDossierRequested);
+    QTimer::singleShot(0, [] {
+      ModalDialog* dialog = ModalDialog::shown();
+      QVERIFY(dialog);
+      auto* first = dialog->findChild<QLineEdit*>("prenom");
+      QCOMPARE(first->text(), QStringLiteral("Camille"));
+      first->setText(QStringLiteral("Camille-copie"));
+      dialog->findChild<QLineEdit*>("naissance")->setText(QStringLiteral("hier"));
+      QVERIFY(dialog->findChild<QLabel*>("formatDate")->isVisible());
+      dialog->findChild<QPushButton*>("creer")->click();
+    });
+    open.view->duplicate();
+    QCOMPARE(opened.count(), 1);
+    const std::string copyId = opened.first().first().toString().toStdString();
+    const auto copy = doc::recordFromJson(*open.session->store().readDossier(copyId));
+    QVERIFY(copy);
+    QCOMPARE(doc::textOf(copy->firstName), std::string("Camille-copie"));
+    QCOMPARE(doc::textOf(copy->birthDate), std::string("hier"));
+    QVERIFY(!copy->exemple.value_or(false));
+    QCOMPARE(copy->nodes.size(), open.editor().document().nodes.size());
+    QCOMPARE(doc::textOf(open.stored().firstName), std::string("Camille"));
   }
 
   void quickAddNamesInPlaceAndEveryChangeIsSaved() {

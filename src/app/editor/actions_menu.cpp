@@ -1,0 +1,267 @@
+#include "app/editor/actions_menu.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWidgetAction>
+
+#include <array>
+
+#include "app/kit/texts.h"
+#include "app/kit/theme.h"
+
+namespace geno::app::editor {
+namespace {
+
+enum class Glyph { Layout, Siblings, Events, Export, Duplicate, Import, Image, Calendar, Print };
+
+// Small line icons, drawn so that they look the same on every desktop.
+QIcon lineIcon(Glyph glyph) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(2, 2);
+  p.setPen(QPen(QColor(palette::kInkSoft), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  switch (glyph) {
+    case Glyph::Layout:
+      p.drawRect(QRectF(6, 2, 4, 4));
+      p.drawRect(QRectF(2, 10, 4, 4));
+      p.drawRect(QRectF(10, 10, 4, 4));
+      p.drawLine(QPointF(8, 6), QPointF(8, 8));
+      p.drawLine(QPointF(4, 8), QPointF(12, 8));
+      p.drawLine(QPointF(4, 8), QPointF(4, 10));
+      p.drawLine(QPointF(12, 8), QPointF(12, 10));
+      break;
+    case Glyph::Siblings:
+      p.drawLine(QPointF(2, 4), QPointF(14, 4));
+      p.drawLine(QPointF(4, 4), QPointF(4, 9));
+      p.drawLine(QPointF(12, 4), QPointF(12, 9));
+      p.drawRect(QRectF(2, 9, 4, 4));
+      p.drawEllipse(QRectF(10, 9, 4, 4));
+      break;
+    case Glyph::Events:
+      p.drawEllipse(QRectF(3, 3, 10, 10));
+      p.drawText(QRectF(3, 3, 10, 10), Qt::AlignCenter, QStringLiteral("A"));
+      break;
+    case Glyph::Export:
+      p.drawLine(QPointF(8, 2), QPointF(8, 10));
+      p.drawPolyline(QPolygonF({QPointF(5, 7), QPointF(8, 10), QPointF(11, 7)}));
+      p.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(3, 14), QPointF(13, 14), QPointF(13, 10)}));
+      break;
+    case Glyph::Duplicate:
+      p.drawRect(QRectF(2, 5, 8, 9));
+      p.drawPolyline(QPolygonF({QPointF(6, 5), QPointF(6, 2), QPointF(14, 2), QPointF(14, 11), QPointF(10, 11)}));
+      break;
+    case Glyph::Import:
+      p.drawLine(QPointF(8, 10), QPointF(8, 2));
+      p.drawPolyline(QPolygonF({QPointF(5, 5), QPointF(8, 2), QPointF(11, 5)}));
+      p.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(3, 14), QPointF(13, 14), QPointF(13, 10)}));
+      break;
+    case Glyph::Image:
+      p.drawRect(QRectF(2, 3, 12, 10));
+      p.drawPolyline(QPolygonF({QPointF(3, 12), QPointF(7, 8), QPointF(10, 11), QPointF(12, 9), QPointF(14, 11)}));
+      p.drawEllipse(QRectF(9.5, 5, 2, 2));
+      break;
+    case Glyph::Calendar:
+      p.drawRect(QRectF(2, 3, 12, 11));
+      p.drawLine(QPointF(2, 6.5), QPointF(14, 6.5));
+      p.drawLine(QPointF(5, 1.5), QPointF(5, 4));
+      p.drawLine(QPointF(11, 1.5), QPointF(11, 4));
+      break;
+    case Glyph::Print:
+      p.drawRect(QRectF(2, 6, 12, 6));
+      p.drawPolyline(QPolygonF({QPointF(4, 6), QPointF(4, 2), QPointF(12, 2), QPointF(12, 6)}));
+      p.drawRect(QRectF(4, 10, 8, 4));
+      break;
+  }
+  return QIcon(pixmap);
+}
+
+// A heading of the menu in small grey capitals: QMenu's own sections look
+// like disabled entries on most styles.
+void addHeading(QMenu* menu, const QString& title) {
+  auto* action = new QWidgetAction(menu);
+  auto* label = new QLabel(title, menu);
+  label->setObjectName("menuHeading");
+  label->setContentsMargins(14, 8, 14, 2);
+  action->setDefaultWidget(label);
+  action->setEnabled(false);
+  menu->addAction(action);
+}
+
+}  // namespace
+
+ActionsButton::ActionsButton(ActionsMenuOperations operations, QWidget* parent)
+    : QToolButton(parent), operations_(std::move(operations)) {
+  setObjectName("actionsButton");
+  setText(QStringLiteral("⋯"));
+  setTourAnchor(this, "menu-actions");
+  setCheckable(false);
+  menu_ = new QMenu(this);
+  menu_->setObjectName("actionsMenu");
+  menu_->setToolTipsVisible(true);
+  menu_->installEventFilter(this);
+  connect(this, &QToolButton::clicked, this, [this] {
+    if (menu_->isVisible()) menu_->close();
+    else openMenu();
+  });
+  connect(menu_, &QMenu::aboutToHide, this, [this] {
+    setProperty("open", false);
+    refresh();
+  });
+  refresh();
+}
+
+void ActionsButton::refresh() {
+  const QString name = app::text("actions.plus");
+  setToolTip(name);
+  setAccessibleName(name);
+  setAccessibleDescription(app::text("actions.menuAria"));
+  const bool changed = (operations_.anonymityMode && operations_.anonymityMode() != "aucun") ||
+                       (operations_.eventsVisible && !operations_.eventsVisible());
+  const bool highlighted = changed || menu_->isVisible();
+  if (property("highlighted").toBool() != highlighted) {
+    setProperty("highlighted", highlighted);
+    style()->unpolish(this);
+    style()->polish(this);
+  }
+}
+
+void ActionsButton::run(const std::function<void()>& operation) {
+  // The focus goes back to the button before the entry runs, so that a
+  // dialog the entry opens gives it back there.
+  setFocus(Qt::OtherFocusReason);
+  if (operation) QTimer::singleShot(0, this, operation);
+}
+
+void ActionsButton::fillMenu() {
+  menu_->clear();
+  menu_->setAccessibleName(app::text("actions.menuAria"));
+  const auto entry = [this](Glyph glyph, const QString& label, const QString& tip,
+                            const std::function<void()>& operation) {
+    QAction* action = menu_->addAction(lineIcon(glyph), label);
+    action->setToolTip(tip.isEmpty() ? label : tip);
+    connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
+    return action;
+  };
+
+  addHeading(menu_, app::text("actions.miseEnPage"));
+  entry(Glyph::Layout, app::text("actions.reorganiser"), {}, operations_.reorganise);
+  entry(Glyph::Siblings, app::text("actions.demiFratries"), app::text("actions.demiFratries.aide"), operations_.linkHalfSiblings);
+  const bool shown = !operations_.eventsVisible || operations_.eventsVisible();
+  entry(Glyph::Events, app::text(shown ? "actions.evenements.masquer" : "actions.evenements.afficher"),
+        app::text("actions.evenements.aide"), operations_.toggleEvents);
+
+  addHeading(menu_, app::text("actions.anonymat"));
+  const std::string current = operations_.anonymityMode ? operations_.anonymityMode() : "aucun";
+  for (const char* mode : {"aucun", "initiales", "codes"}) {
+    const std::string key = std::string("anonymat.") + mode;
+    QAction* action = menu_->addAction(app::text(key + ".titre"));
+    action->setCheckable(true);
+    action->setChecked(current == mode);
+    action->setToolTip(app::text(key + ".aide"));
+    if (current == mode) {
+      QFont bold = action->font();
+      bold.setBold(true);
+      action->setFont(bold);
+    }
+    if (std::string_view(mode) == "initiales") action->setProperty("visite", QStringLiteral("menu-anonymat-initiales"));
+    const std::string chosen = mode;
+    connect(action, &QAction::triggered, this, [this, chosen] {
+      run([this, chosen] {
+        if (operations_.setAnonymity) operations_.setAnonymity(chosen);
+      });
+    });
+  }
+  auto* note = new QWidgetAction(menu_);
+  auto* noteLabel = new QLabel(app::text("actions.anonymat.aide"), menu_);
+  noteLabel->setObjectName("menuNote");
+  noteLabel->setWordWrap(true);
+  noteLabel->setFixedWidth(300);
+  noteLabel->setContentsMargins(14, 2, 14, 6);
+  note->setDefaultWidget(noteLabel);
+  note->setEnabled(false);
+  menu_->addAction(note);
+
+  menu_->addSeparator();
+  addHeading(menu_, app::text("actions.dossier"));
+  entry(Glyph::Export, app::text("actions.exporter"), app::text("actions.exporter.aide"), operations_.exportBackup);
+  entry(Glyph::Duplicate, app::text("dossier.dupliquer.menu"), app::text("dossier.dupliquer.menu.aide"), operations_.duplicate);
+  entry(Glyph::Import, app::text("actions.importer"), {}, operations_.importFile);
+
+  menu_->addSeparator();
+  addHeading(menu_, app::text("actions.partager"));
+  entry(Glyph::Image, app::text("actions.image"), app::text("actions.image.aide"), operations_.exportImage);
+  entry(Glyph::Image, app::text("actions.svg"), app::text("actions.svg.aide"), operations_.exportSvg);
+  entry(Glyph::Calendar, app::text("actions.evenementsDossier"), app::text("actions.evenementsDossier.aide"),
+        operations_.openEvents);
+  QAction* print = entry(Glyph::Print, app::text("actions.imprimer"), app::text("actions.imprimer.aide"), operations_.openPrint);
+  print->setProperty("visite", QStringLiteral("menu-imprimer"));
+}
+
+void ActionsButton::openMenu() {
+  fillMenu();
+  setProperty("open", true);
+  refresh();
+  // Under the button's right edge, inside the window.
+  const QSize size = menu_->sizeHint();
+  const QRect area = window()->geometry();
+  QPoint at = mapToGlobal(QPoint(width() - size.width(), height() + 4));
+  at.setX(std::clamp(at.x(), area.left() + 4, std::max(area.left() + 4, area.right() - size.width() - 4)));
+  at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+  menu_->popup(at);
+  // The keyboard starts on the first entry.
+  for (QAction* action : menu_->actions()) {
+    if (action->isEnabled() && !action->isSeparator() && !qobject_cast<QWidgetAction*>(action)) {
+      menu_->setActiveAction(action);
+      break;
+    }
+  }
+}
+
+bool ActionsButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menu_ && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    QList<QAction*> entries;
+    for (QAction* action : menu_->actions())
+      if (action->isEnabled() && !action->isSeparator() && !qobject_cast<QWidgetAction*>(action)) entries << action;
+    if (entries.isEmpty()) return false;
+    const int at = static_cast<int>(entries.indexOf(menu_->activeAction()));
+    switch (key->key()) {
+      case Qt::Key_Down:
+        menu_->setActiveAction(entries[at < 0 || at + 1 >= entries.size() ? 0 : at + 1]);
+        return true;
+      case Qt::Key_Up:
+        menu_->setActiveAction(entries[at <= 0 ? entries.size() - 1 : at - 1]);
+        return true;
+      case Qt::Key_Home:
+        menu_->setActiveAction(entries.front());
+        return true;
+      case Qt::Key_End:
+        menu_->setActiveAction(entries.back());
+        return true;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        // Tab leaves the menu and lets the focus move on from the button.
+        menu_->close();
+        setFocus(Qt::TabFocusReason);
+        focusNextPrevChild(key->key() == Qt::Key_Tab);
+        return true;
+      case Qt::Key_Escape:
+        // Only the menu closes; the panel behind stays.
+        menu_->close();
+        setFocus(Qt::OtherFocusReason);
+        return true;
+      default:
+        break;
+    }
+  }
+  return QToolButton::eventFilter(watched, event);
+}
+
+}  // namespace geno::app::editor
