@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -74,11 +73,6 @@ void journalError(const std::string& message) {
   platform::journalAppend({std::string(platform::kJournalError), message, std::nullopt, std::nullopt});
 }
 
-void defaultAlert(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Génogramme"), message, QMessageBox::Ok, parent);
-  box.exec();
-}
-
 // Questions, the password prompt and messages of the exchange flows, in the
 // view's own dialogs.
 class ViewFlowDialogs : public exchange::FlowDialogs {
@@ -135,7 +129,7 @@ DossierView::DossierView(Session& session, std::string dossierId, std::function<
       dialogs_(std::move(dialogs)) {
   setObjectName("dossierView");
   if (!dialogs_.confirm) dialogs_.confirm = [](QWidget* p, const QString& q) { return askConfirmation(p, q); };
-  if (!dialogs_.alert) dialogs_.alert = defaultAlert;
+  if (!dialogs_.alert) dialogs_.alert = [](QWidget* p, const QString& message) { showAlert(p, message); };
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

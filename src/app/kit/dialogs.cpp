@@ -136,39 +136,71 @@ QVBoxLayout* dialogLayout(QDialog* dialog) {
 
 }  // namespace
 
+namespace {
+
+// A message and its buttons, the last one the main one: the one look of
+// every question, alert and notice. The message is an alert for assistive
+// technology; the first button has the focus.
+struct MessageDialog {
+  QVBoxLayout* layout;
+  QHBoxLayout* buttons;
+};
+
+MessageDialog messageDialog(ModalDialog& dialog, const char* name, const QString& message) {
+  dialog.setObjectName(name);
+  dialog.setClosesOnBackdrop(true);
+  dialog.setWindowTitle(text("marque.produit"));
+  dialog.setAccessibleDescription(message);
+  auto* layout = dialogLayout(&dialog);
+  auto* label = makeLabel(&dialog);
+  label->setObjectName("question");
+  label->setText(glued(message));
+  label->setMinimumWidth(380);
+  label->setMaximumWidth(560);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(label);
+  dialog.setAlertMessage(label);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  layout->addLayout(buttons);
+  return {layout, buttons};
+}
+
+QPushButton* addButton(ModalDialog& dialog, MessageDialog& parts, const char* name, const QString& label) {
+  auto* button = new QPushButton(label, &dialog);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  parts.buttons->addWidget(button);
+  return button;
+}
+
+}  // namespace
+
 bool askConfirmation(QWidget* parent, const QString& question) {
   // One question at a time: a new one answers the open one no.
   static QPointer<ModalDialog> open;
   if (open) open->reject();
   ModalDialog dialog(parent);
   open = &dialog;
-  dialog.setObjectName("confirmation");
-  dialog.setClosesOnBackdrop(true);
-  dialog.setWindowTitle(QString::fromUtf8(u8"Génogramme"));
-  dialog.setAccessibleDescription(question);
-  auto* layout = dialogLayout(&dialog);
-  auto* label = makeLabel(&dialog);
-  label->setObjectName("question");
-  label->setText(question);
-  label->setMinimumWidth(380);
-  layout->addWidget(label);
-  dialog.setAlertMessage(label);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  auto* cancel = new QPushButton(text("confirmation.annuler"), &dialog);
-  cancel->setObjectName("annuler");
-  auto* confirm = new QPushButton(text("confirmation.confirmer"), &dialog);
-  confirm->setObjectName("confirmer");
+  MessageDialog parts = messageDialog(dialog, "confirmation", question);
+  auto* cancel = addButton(dialog, parts, "annuler", text("confirmation.annuler"));
+  auto* confirm = addButton(dialog, parts, "confirmer", text("confirmation.confirmer"));
   setRole(confirm, Role::Primary);
-  cancel->setAutoDefault(false);
-  confirm->setAutoDefault(false);
-  buttons->addWidget(cancel);
-  buttons->addWidget(confirm);
-  layout->addLayout(buttons);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   QObject::connect(confirm, &QPushButton::clicked, &dialog, &QDialog::accept);
   cancel->setFocus();
   return dialog.exec() == QDialog::Accepted;
+}
+
+void showAlert(QWidget* parent, const QString& message) {
+  ModalDialog dialog(parent);
+  MessageDialog parts = messageDialog(dialog, "alerte", message);
+  auto* ok = addButton(dialog, parts, "ok", text("alerte.ok"));
+  setRole(ok, Role::Primary);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  ok->setFocus();
+  dialog.exec();
 }
 
 std::optional<std::string> askPassword(QWidget* parent, const QString& message) {

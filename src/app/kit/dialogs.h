@@ -55,6 +55,10 @@ class ModalDialog : public QDialog {
 // answer no. Asking while a question is open answers that one no first.
 bool askConfirmation(QWidget* parent, const QString& question);
 
+// An alert or a notice: the message and "OK", which has the focus; Enter,
+// Escape, "OK" and a press on the backdrop close it.
+void showAlert(QWidget* parent, const QString& message);
+
 // Titled "Fichier chiffré"; "Déchiffrer" is enabled once something is typed.
 std::optional<std::string> askPassword(QWidget* parent, const QString& message);
 

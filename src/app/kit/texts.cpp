@@ -12,13 +12,25 @@
 namespace geno::app {
 
 QString text(std::string_view key, const i18n::Params& params) {
-  return QString::fromStdString(i18n::translate(key, params));
+  return glued(QString::fromStdString(i18n::translate(key, params)));
+}
+
+QString glued(QString laidOut) {
+  static const QString kGluedAfter = QStringLiteral("?!:;»%");
+  constexpr QChar kNoBreak(0x00A0);
+  for (qsizetype i = 0; i < laidOut.size(); ++i) {
+    if (laidOut[i] != QLatin1Char(' ')) continue;
+    const bool beforeMark = i + 1 < laidOut.size() && kGluedAfter.contains(laidOut[i + 1]);
+    const bool afterOpening = i > 0 && laidOut[i - 1] == QChar(0x00AB);
+    if (beforeMark || afterOpening) laidOut[i] = kNoBreak;
+  }
+  return laidOut;
 }
 
 QString richText(const std::string& translated) {
   QString html;
   for (const i18n::TextRun& run : i18n::withEmphasis(translated)) {
-    const QString escaped = QString::fromStdString(run.text).toHtmlEscaped();
+    const QString escaped = glued(QString::fromStdString(run.text)).toHtmlEscaped();
     switch (run.kind) {
       case i18n::TextRun::Kind::Strong: html += "<b>" + escaped + "</b>"; break;
       case i18n::TextRun::Kind::Emphasis: html += "<i>" + escaped + "</i>"; break;

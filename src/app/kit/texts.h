@@ -21,9 +21,18 @@ class QWidget;
 
 namespace geno::app {
 
+// The catalogue text of `key`, ready to be laid out (see `glued`).
 QString text(std::string_view key, const i18n::Params& params = {});
-// A translated text with its ** and * emphasis as rich text (escaped).
+// A translated text with its ** and * emphasis as rich text (escaped and
+// glued).
 QString richText(const std::string& translated);
+
+// French typography on screen: the catalogues hold ordinary spaces only, so
+// the space before « ? ! : ; » % » and the one after « become non-breaking
+// here, where the text is laid out: a mark never wraps alone onto a line.
+// Texts that do not come through `text` (messages of the exchange flows,
+// questions) pass through it before they are shown.
+QString glued(QString laidOut);
 
 class TextBindings {
  public:

@@ -92,8 +92,27 @@ QPushButton[role="link"]:hover { color: #1f4e45; }
 QLineEdit, QComboBox { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
 QLineEdit:focus, QComboBox:focus { border: 1px solid %7; }
 QComboBox { padding-right: 28px; }
-QComboBox::drop-down { border: none; width: 24px; subcontrol-origin: padding; subcontrol-position: center right; }
-QComboBox QAbstractItemView { background: %5; border: 1px solid %3; selection-background-color: %8; selection-color: %1; }
+QComboBox:hover { border-color: #94a3b8; }
+QComboBox:disabled { background: #f1f5f9; color: #94a3b8; border-color: %3; }
+QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding; subcontrol-position: center right; }
+QComboBox::down-arrow { image: url(:/kit/chevron-down.png); width: 12px; height: 12px; }
+QComboBox QAbstractItemView { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; outline: 0;
+  selection-background-color: %8; selection-color: %7; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0 10px; border-radius: 6px; }
+QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selected { background: %8; color: %7; }
+QMenu { background: %5; border: 1px solid %3; border-radius: 10px; padding: 5px; }
+QMenu::item { background: transparent; padding: 7px 28px 7px 12px; border-radius: 6px; }
+QMenu::item:selected { background: %8; color: %7; }
+QMenu::item:disabled { color: #94a3b8; background: transparent; }
+QMenu::separator { height: 1px; background: %3; margin: 5px 8px; }
+QMenu::icon { padding-left: 8px; }
+QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }
+QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }
+QScrollBar::handle:vertical { background: %17; border-radius: 3px; min-height: 36px; margin: 2px 3px; }
+QScrollBar::handle:horizontal { background: %17; border-radius: 3px; min-width: 36px; margin: 3px 2px; }
+QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %16; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: transparent; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QLineEdit:disabled { background: #f1f5f9; color: #94a3b8; }
 QLineEdit[invalid="true"] { border: 1px solid %9; background: %10; }
 QPlainTextEdit { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 4px 6px; }
@@ -129,7 +148,8 @@ QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
       .arg(QLatin1String(kInk), QLatin1String(kInkSoft), QLatin1String(kBorder), QLatin1String(kPage),
            QLatin1String(kSurface), QLatin1String(kShade), QLatin1String(kAccent), QLatin1String(kAccentSoft),
            QLatin1String(kDanger), QLatin1String(kDangerSoft), QLatin1String(kDangerBorder), QLatin1String(kSuccess),
-           QLatin1String(kWarning), QLatin1String(kWarningSoft), QLatin1String(kWarningBorder));
+           QLatin1String(kWarning), QLatin1String(kWarningSoft), QLatin1String(kWarningBorder),
+           QLatin1String("#94a3b8"), QLatin1String(kInkFaint));
 }
 
 void applyTheme(QApplication& application) {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/editor/dossier_view.h"
 #include "app/guidance/example_dossier.h"
 #include "app/guidance/guide_content.h"
@@ -142,8 +144,10 @@ void AppRoot::openDossier(const std::string& id) {
 }
 
 void AppRoot::closeDossier() {
-  openDossierId_.reset();
+  const std::optional<std::string> closed = std::exchange(openDossierId_, std::nullopt);
   showScreen();
+  // Back in the list, the keyboard is on the dossier just left.
+  if (auto* home = qobject_cast<HomeScreen*>(screen_.data()); home && closed) home->focusDossier(*closed);
 }
 
 void AppRoot::lock() {

@@ -25,6 +25,10 @@ class Application : public QApplication {
 // changes in the local store. Split out so that tests run the same steps.
 void startSession();
 
+// The language Qt's own dialogs speak, as Qt's translation names it
+// ("fr_FR"); empty while they speak English.
+QString qtDialogsLanguage();
+
 // The system's preferred interface language, as a BCP 47 tag ("en-GB").
 QString preferredSystemLanguage();
 

@@ -1,5 +1,6 @@
 #include "app/shell/home_screen.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,6 +12,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/kit/dialogs.h"
 #include "app/guidance/example_dossier.h"
@@ -90,7 +95,7 @@ class HomeFlowDialogs : public exchange::FlowDialogs {
     return app::askPassword(parent_, QString::fromStdString(message));
   }
   void showMessage(const std::string& message) override {
-    line_->setText(QString::fromStdString(message));
+    line_->setText(glued(QString::fromStdString(message)));
     line_->show();
   }
   void clearMessage() override {
@@ -208,14 +213,13 @@ QWidget* HomeScreen::buildHeader() {
   auto* local = new QLabel(pill);
   setRole(local, Role::Pill);
   local->setStyleSheet(QStringLiteral("background: transparent; padding: 0;"));
-  // At the narrowest window the promise wraps onto two lines rather than being cut.
+  // One line when the header has room; at the narrowest window the promise
+  // wraps onto two lines rather than being cut (never three).
   local->setWordWrap(true);
-  local->setMinimumWidth(150);
-  pill->setMaximumWidth(400);
   pillLayout->addWidget(padlock);
-  pillLayout->addWidget(local);
-  layout->addWidget(pill, 0, Qt::AlignVCenter);
-  layout->addStretch();
+  pillLayout->addWidget(local, 1);
+  layout->addWidget(pill, 1, Qt::AlignVCenter);
+  layout->addStretch(0);
 
   lockButton_ = new QPushButton(header);
   lockButton_->setObjectName("verrouiller");
@@ -231,6 +235,7 @@ QWidget* HomeScreen::buildHeader() {
   setRole(settingsButton_, Role::Quiet);
   setTourAnchor(settingsButton_, "accueil-reglages");
   auto* create = new QPushButton(header);
+  createHeaderButton_ = create;
   create->setObjectName("nouveau-dossier");
   setRole(create, Role::Primary);
   setTourAnchor(create, "accueil-nouveau-dossier");
@@ -251,6 +256,9 @@ QWidget* HomeScreen::buildHeader() {
     brand->setText(text("marque.nom").toUpper());
     product->setText(text("marque.produit"));
     local->setText(text("accueil.local"));
+    const int oneLine = local->fontMetrics().horizontalAdvance(local->text()) + 2;
+    local->setMinimumWidth(oneLine / 2 + 24);
+    pill->setMaximumWidth(oneLine + 40);
     lockButton_->setText(text("accueil.verrouiller"));
     lockButton_->setToolTip(text("accueil.verrouiller.aide"));
     discover->setText(text("accueil.decouvrir"));
@@ -486,8 +494,10 @@ void HomeScreen::setFormOpen(bool open) {
     for (QLineEdit* edit : {firstName_, lastName_, birthDate_}) edit->clear();
     formError_->hide();
   }
+  const bool hadFocus = form_->isAncestorOf(QApplication::focusWidget());
   form_->setVisible(open);
   if (open) firstName_->setFocus();
+  if (!open && hadFocus) createHeaderButton_->setFocus(Qt::OtherFocusReason);
   showList();
 }
 
@@ -605,6 +615,7 @@ void HomeScreen::createDossier() {
   }
   creating_ = false;
   createButton_->setEnabled(true);
+  createButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeScreen::deleteDossier(const platform::DossierSummary& summary) {
@@ -617,12 +628,33 @@ void HomeScreen::deleteDossier(const platform::DossierSummary& summary) {
     question = text("accueil.dossiers.confirmeSuppression", {{"nom", name.toStdString()}});
   }
   if (!askConfirmation(this, question)) return;
+  const auto place = std::find_if(summaries_.begin(), summaries_.end(),
+                                  [&](const platform::DossierSummary& listed) { return listed.id == summary.id; });
+  const auto index = static_cast<std::size_t>(place - summaries_.begin());
   try {
     session_.store().deleteDossier(summary.id);
   } catch (const std::exception& e) {
     qWarning("Suppression du dossier impossible : %s", e.what());
   }
   reload();
+  focusCard(index);
+}
+
+void HomeScreen::focusDossier(const std::string& id) {
+  const auto place = std::find_if(summaries_.begin(), summaries_.end(),
+                                  [&](const platform::DossierSummary& listed) { return listed.id == id; });
+  if (place != summaries_.end()) focusCard(static_cast<std::size_t>(place - summaries_.begin()));
+}
+
+void HomeScreen::focusCard(std::size_t index) {
+  // The card that took the deleted one's place, else the last one, else the
+  // button that creates one: never a header button by accident.
+  const auto& cards = grid_->cards();
+  if (cards.empty()) return createHeaderButton_->setFocus(Qt::OtherFocusReason);
+  QWidget* card = cards[std::min(index, cards.size() - 1)];
+  QWidget* target = card->findChild<QPushButton*>("ouvrir");
+  if (!target) target = card->findChild<QPushButton*>("supprimer");
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeScreen::chooseRestoreFile() {
@@ -642,6 +674,7 @@ void HomeScreen::restoreFrom(const QString& path) {
   exchange::restoreBackup(chosen, vault, saving, dialogs, [this] { reload(); });
   restoring_ = false;
   restoreButton_->setEnabled(true);
+  restoreButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void HomeScreen::openGuide() {

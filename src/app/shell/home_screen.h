@@ -50,6 +50,8 @@ class HomeScreen : public QWidget {
   void reload();
   void createDossier();
   void deleteDossier(const platform::DossierSummary& summary);
+  // Puts the focus on the card of dossier `id` (the one just closed).
+  void focusDossier(const std::string& id);
   // Restores the backup file at `path` as a new dossier.
   void restoreFrom(const QString& path);
 
@@ -70,6 +72,7 @@ class HomeScreen : public QWidget {
   // Closes the guide without counting it as read (a tour, the example).
   void leaveGuideQuietly();
   void chooseRestoreFile();
+  void focusCard(std::size_t index);
 
   Session& session_;
   QStackedWidget* pages_ = nullptr;  // loading, content, settings
@@ -77,6 +80,7 @@ class HomeScreen : public QWidget {
   SettingsPanel* settings_ = nullptr;
   QPushButton* settingsButton_ = nullptr;
   QPushButton* lockButton_ = nullptr;
+  QPushButton* createHeaderButton_ = nullptr;
   QLabel* pausedBanner_ = nullptr;
   QWidget* pausedRow_ = nullptr;
   QPushButton* pausedReactivate_ = nullptr;

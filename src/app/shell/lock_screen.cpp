@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -45,10 +44,10 @@ LockScreen::LockScreen(Session& session, QWidget* parent) : QWidget(parent), ses
   outer->addStretch();
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(32, 28, 32, 28);
-  modes_ = new QStackedWidget(card);
-  modes_->addWidget(buildPasswordMode());
-  modes_->addWidget(buildRecoveryMode());
-  layout->addWidget(modes_);
+  passwordMode_ = buildPasswordMode();
+  recoveryMode_ = buildRecoveryMode();
+  layout->addWidget(passwordMode_);
+  layout->addWidget(recoveryMode_);
 
   forgotten_->hide();
   session_.background().run(
@@ -162,10 +161,11 @@ QWidget* LockScreen::buildRecoveryMode() {
   return page;
 }
 
-bool LockScreen::inRecoveryMode() const { return modes_->currentIndex() == 1; }
+bool LockScreen::inRecoveryMode() const { return recoveryMode_->isVisibleTo(this); }
 
 void LockScreen::setMode(bool recovery) {
-  modes_->setCurrentIndex(recovery ? 1 : 0);
+  passwordMode_->setVisible(!recovery);
+  recoveryMode_->setVisible(recovery);
   refresh();
   (recovery ? code_ : password_)->setFocus();
 }
@@ -185,6 +185,12 @@ void LockScreen::refresh() {
 void LockScreen::showRecoveryError() {
   refresh();
   announce(recoveryError_, Announcement::Alert);
+  // The field the message is about takes the focus, its content selected.
+  QLineEdit* field = code_;
+  if (recoveryErrorKey_ == "verrou.recup.err.min8") field = newPassword_;
+  if (recoveryErrorKey_ == "verrou.recup.err.confirmation") field = confirmation_;
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
 }
 
 void LockScreen::setWorking(bool working) {

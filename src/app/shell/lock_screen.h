@@ -10,7 +10,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace geno::app {
 
@@ -39,7 +38,9 @@ class LockScreen : public QWidget {
   void setWorking(bool working);
 
   Session& session_;
-  QStackedWidget* modes_ = nullptr;
+  // One mode shows; the card is as tall as the mode shown.
+  QWidget* passwordMode_ = nullptr;
+  QWidget* recoveryMode_ = nullptr;
   QLineEdit* password_ = nullptr;
   QLabel* passwordError_ = nullptr;
   QPushButton* unlock_ = nullptr;

@@ -112,6 +112,11 @@ void RecoveryCheck::verify() {
         answer_ = right ? Answer::Right : Answer::Wrong;
         refresh();
         announce(answerLabel_, Announcement::Status);
+        // Another try starts in the field, what was typed selected.
+        if (!right) {
+          field_->setFocus(Qt::OtherFocusReason);
+          field_->selectAll();
+        }
       });
 }
 

@@ -97,13 +97,20 @@ QWidget* SettingsPanel::buildBackup(QWidget* parent) {
     backup_ = session_.backup().choose(this);
     showBackup();
   });
-  connect(backupReactivate_, &QPushButton::clicked, this, [this] {
+  // The button pressed may disappear with the new state: the focus stays in
+  // the section, on the button that chooses the folder.
+  const auto keepFocusInSection = [this](QPushButton* pressed) {
+    if (!pressed->isVisible() && backupChoose_->isVisible()) backupChoose_->setFocus(Qt::OtherFocusReason);
+  };
+  connect(backupReactivate_, &QPushButton::clicked, this, [this, keepFocusInSection] {
     backup_ = session_.backup().reauthorise();
     showBackup();
+    keepFocusInSection(backupReactivate_);
   });
-  connect(backupOff_, &QPushButton::clicked, this, [this] {
+  connect(backupOff_, &QPushButton::clicked, this, [this, keepFocusInSection] {
     backup_ = session_.backup().turnOff();
     showBackup();
+    keepFocusInSection(backupOff_);
   });
   backup_ = session_.backup().status();
   texts_.bind([this, title] {
@@ -179,12 +186,14 @@ void SettingsPanel::showUpdate() {
 }
 
 void SettingsPanel::checkForUpdate() {
+  // The button is disabled while the check runs; it takes the focus back.
+  const bool fromButton = updateCheck_->hasFocus();
   update_ = {"verification", ""};
   offer_.reset();
   showUpdate();
   session_.background().run(
       this, [&updater = session_.updater()] { return updater.check(); },
-      [this](Outcome<std::optional<std::string>> outcome) {
+      [this, fromButton](Outcome<std::optional<std::string>> outcome) {
         if (outcome.failed()) {
           platform::journalAppend({std::string(platform::kJournalUpdate), outcome.error, std::nullopt, std::nullopt});
           update_ = {"erreur", outcome.error};
@@ -195,6 +204,7 @@ void SettingsPanel::checkForUpdate() {
           update_ = {"aucune", ""};
         }
         showUpdate();
+        if (fromButton) updateCheck_->setFocus(Qt::OtherFocusReason);
       });
 }
 
@@ -218,6 +228,7 @@ void SettingsPanel::installUpdate() {
           offer_.reset();
         }
         showUpdate();
+        updateCheck_->setFocus(Qt::OtherFocusReason);
       });
 }
 

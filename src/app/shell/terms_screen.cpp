@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -46,14 +46,22 @@ TermsScreen::TermsScreen(QWidget* parent) : QWidget(parent) {
   layout->addWidget(subtitle);
   layout->addSpacing(10);
 
-  body_ = new QStackedWidget(card);
-  body_->addWidget(buildSummary());
-  body_->addWidget(buildFullText());
-  auto* scroll = new QScrollArea(card);
-  scroll->setWidgetResizable(true);
-  scroll->setWidget(body_);
-  scroll->setFrameShape(QFrame::NoFrame);
-  layout->addWidget(scroll, 1);
+  auto* body = new QWidget;
+  auto* bodyLayout = new QVBoxLayout(body);
+  bodyLayout->setContentsMargins(0, 0, 0, 0);
+  summary_ = buildSummary();
+  fullText_ = buildFullText();
+  bodyLayout->addWidget(summary_);
+  bodyLayout->addWidget(fullText_);
+  fullText_->hide();
+  scroll_ = new QScrollArea(card);
+  scroll_->setObjectName("cgv-corps");
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(body);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  // The keyboard scrolls the articles once they are shown.
+  scroll_->setFocusPolicy(Qt::StrongFocus);
+  layout->addWidget(scroll_, 1);
 
   auto* rule = new QFrame(card);
   rule->setFrameShape(QFrame::HLine);
@@ -92,7 +100,20 @@ TermsScreen::TermsScreen(QWidget* parent) : QWidget(parent) {
   });
 }
 
-bool TermsScreen::showsFullText() const { return body_->currentIndex() == 1; }
+bool TermsScreen::showsFullText() const { return fullText_->isVisibleTo(this); }
+
+void TermsScreen::showFullText(bool full) {
+  summary_->setVisible(!full);
+  fullText_->setVisible(full);
+  scroll_->verticalScrollBar()->setValue(0);
+  // Reading goes on in the articles; coming back, the focus is where the
+  // reading started.
+  if (full) {
+    scroll_->setFocus(Qt::OtherFocusReason);
+  } else {
+    read_->setFocus(Qt::OtherFocusReason);
+  }
+}
 
 QWidget* TermsScreen::buildSummary() {
   auto* page = new QWidget;
@@ -111,6 +132,7 @@ QWidget* TermsScreen::buildSummary() {
     texts_.bind([label, key = std::string("cgv.point.") + point] { label->setText(text(key)); });
   }
   auto* read = new QPushButton(page);
+  read_ = read;
   read->setObjectName("cgv-lire");
   setRole(read, Role::Link);
   auto* online = new QPushButton(page);
@@ -119,7 +141,7 @@ QWidget* TermsScreen::buildSummary() {
   layout->addWidget(read, 0, Qt::AlignLeft);
   layout->addWidget(online, 0, Qt::AlignLeft);
   layout->addStretch();
-  connect(read, &QPushButton::clicked, this, [this] { body_->setCurrentIndex(1); });
+  connect(read, &QPushButton::clicked, this, [this] { showFullText(true); });
   connect(online, &QPushButton::clicked, this,
           [] { QDesktopServices::openUrl(QUrl(QString::fromStdString(i18n::translate("marque.cgu")))); });
   texts_.bind([=] {
@@ -154,7 +176,7 @@ QWidget* TermsScreen::buildFullText() {
   setRole(back, Role::Link);
   layout->addWidget(back, 0, Qt::AlignLeft);
   layout->addStretch();
-  connect(back, &QPushButton::clicked, this, [this] { body_->setCurrentIndex(0); });
+  connect(back, &QPushButton::clicked, this, [this] { showFullText(false); });
   texts_.bind([back] { back->setText(QStringLiteral("← ") + text("cgv.retour")); });
   return page;
 }

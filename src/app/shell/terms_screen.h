@@ -10,7 +10,7 @@
 
 class QCheckBox;
 class QPushButton;
-class QStackedWidget;
+class QScrollArea;
 
 namespace geno::app {
 
@@ -21,6 +21,9 @@ class TermsScreen : public QWidget {
   explicit TermsScreen(QWidget* parent = nullptr);
 
   bool showsFullText() const;
+  // Shows the articles or the summary, each from its top.
+  void showFullText(bool full);
+  QScrollArea* body() const { return scroll_; }
 
  Q_SIGNALS:
   void accepted();
@@ -29,7 +32,11 @@ class TermsScreen : public QWidget {
   QWidget* buildSummary();
   QWidget* buildFullText();
 
-  QStackedWidget* body_ = nullptr;
+  // One of the two shows; the body is as tall as the one shown.
+  QWidget* summary_ = nullptr;
+  QWidget* fullText_ = nullptr;
+  QPushButton* read_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QCheckBox* box_ = nullptr;
   QPushButton* accept_ = nullptr;
   TextBindings texts_;

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include <array>
@@ -33,11 +33,9 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
   layout->setSpacing(8);
   auto* title = makeLabel(this, Role::Heading);
   layout->addWidget(title);
-  pages_ = new QStackedWidget(this);
-  layout->addWidget(pages_);
-
   // The state, when no form is open.
-  auto* state = new QWidget;
+  auto* state = new QWidget(this);
+  state_ = state;
   auto* stateLayout = new QVBoxLayout(state);
   stateLayout->setContentsMargins(0, 0, 0, 0);
   stateLayout->setSpacing(10);
@@ -55,6 +53,7 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
   vaultLayout->setSpacing(10);
   auto* active = makeLabel(stateVault_, Role::Success);
   auto* change = new QPushButton(stateVault_);
+  change_ = change;
   change->setObjectName("changer-mdp");
   vaultLayout->addWidget(active);
   vaultLayout->addWidget(change, 0, Qt::AlignLeft);
@@ -89,10 +88,11 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
   vaultLayout->addLayout(delayRow);
   stateLayout->addWidget(stateNoVault_);
   stateLayout->addWidget(stateVault_);
-  pages_->addWidget(state);
+  layout->addWidget(state);
 
   // The form of every mode; each mode shows its own fields.
-  auto* form = new QWidget;
+  auto* form = new QWidget(this);
+  form_ = form;
   auto* formLayout = new QVBoxLayout(form);
   formLayout->setContentsMargins(0, 0, 0, 0);
   formLayout->setSpacing(8);
@@ -125,7 +125,7 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
     formLayout->addWidget(widget);
   }
   formLayout->addLayout(buttons);
-  pages_->addWidget(form);
+  layout->addWidget(form);
 
   for (int minutes : kDelays) delay_->addItem(QString(), minutes);
   double stored = kDefaultAutoLockMinutes;
@@ -139,11 +139,11 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
     }
   });
 
-  connect(enable, &QPushButton::clicked, this, [this] { openForm(Mode::Enable); });
-  connect(change, &QPushButton::clicked, this, [this] { openForm(Mode::Change); });
-  connect(regenerate_, &QPushButton::clicked, this, [this] { openForm(Mode::RecoveryAdd); });
-  connect(generate_, &QPushButton::clicked, this, [this] { openForm(Mode::RecoveryAdd); });
-  connect(removeCode_, &QPushButton::clicked, this, [this] { openForm(Mode::RecoveryRemove); });
+  connect(enable, &QPushButton::clicked, this, [this, enable] { openFrom(enable, Mode::Enable); });
+  connect(change, &QPushButton::clicked, this, [this, change] { openFrom(change, Mode::Change); });
+  connect(regenerate_, &QPushButton::clicked, this, [this] { openFrom(regenerate_, Mode::RecoveryAdd); });
+  connect(generate_, &QPushButton::clicked, this, [this] { openFrom(generate_, Mode::RecoveryAdd); });
+  connect(removeCode_, &QPushButton::clicked, this, [this] { openFrom(removeCode_, Mode::RecoveryRemove); });
   connect(cancel_, &QPushButton::clicked, this, [this] { openForm(Mode::None); });
   connect(submit_, &QPushButton::clicked, this, &VaultSettings::submit);
   for (QLineEdit* field : {current_, password_, confirmation_}) {
@@ -183,7 +183,13 @@ void VaultSettings::setVault(bool configured, bool hasCode) {
   refresh();
 }
 
+void VaultSettings::openFrom(QPushButton* opener, Mode mode) {
+  opener_ = opener;
+  openForm(mode);
+}
+
 void VaultSettings::openForm(Mode mode) {
+  const bool formHadFocus = form_->isAncestorOf(QApplication::focusWidget());
   mode_ = mode;
   errorKey_.clear();
   for (QLineEdit* field : {current_, password_, confirmation_}) field->clear();
@@ -192,10 +198,21 @@ void VaultSettings::openForm(Mode mode) {
   refresh();
   if (mode == Mode::Enable) password_->setFocus();
   if (mode == Mode::Change || mode == Mode::RecoveryAdd) current_->setFocus();
+  // Nothing to type before removing the code: the focus waits on "Annuler",
+  // never on the removal itself.
+  if (mode == Mode::RecoveryRemove) cancel_->setFocus();
+  if (mode == Mode::None && formHadFocus) {
+    // Back to the button that opened the form; a code just created shows
+    // "Régénérer" where "Générer" was.
+    QWidget* back = opener_ && opener_->isVisible() ? opener_.data() : (hasCode_ ? regenerate_ : generate_);
+    if (!back->isVisible()) back = change_;
+    back->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void VaultSettings::refresh() {
-  pages_->setCurrentIndex(mode_ == Mode::None ? 0 : 1);
+  state_->setVisible(mode_ == Mode::None);
+  form_->setVisible(mode_ != Mode::None);
   stateNoVault_->setVisible(!configured_);
   stateVault_->setVisible(configured_);
   codeState_->setText(hasCode_ ? text("reglages.coffre.codeConfigure")
@@ -262,6 +279,17 @@ void VaultSettings::refresh() {
 void VaultSettings::fail(const std::string& key) {
   errorKey_ = key;
   refresh();
+  // The field the message is about takes the focus, its content selected.
+  QLineEdit* field = nullptr;
+  if (key == "reglages.coffre.err.confirmation") field = confirmation_;
+  if (key == "reglages.coffre.err.min8" || key == "reglages.coffre.err.min8Nouveau") field = password_;
+  if (key == "reglages.coffre.err.mdpActuel" || key == "reglages.coffre.err.mdp") field = current_;
+  if (field) {
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+  } else {
+    (mode_ == Mode::RecoveryRemove ? cancel_ : submit_)->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void VaultSettings::finish(bool configured, bool hasCode) {

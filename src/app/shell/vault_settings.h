@@ -5,6 +5,7 @@
 // it) and the automatic-lock delay.
 
 #include <QFrame>
+#include <QPointer>
 
 #include <string>
 
@@ -15,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace geno::app {
 
@@ -42,9 +42,16 @@ class VaultSettings : public QFrame {
   void refresh();
   void finish(bool configured, bool hasCode);
   void fail(const std::string& key);
+  // Opens the form of `mode` from `opener`, which takes the focus back when
+  // the form closes.
+  void openFrom(QPushButton* opener, Mode mode);
 
   Session& session_;
-  QStackedWidget* pages_ = nullptr;  // state, form
+  // Either the state or the form shows; the hidden one takes no room.
+  QWidget* state_ = nullptr;
+  QWidget* form_ = nullptr;
+  QPointer<QPushButton> opener_;
+  QPushButton* change_ = nullptr;
   QLabel* noVault_ = nullptr;
   QWidget* stateNoVault_ = nullptr;
   QWidget* stateVault_ = nullptr;

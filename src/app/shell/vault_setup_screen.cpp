@@ -13,32 +13,49 @@
 #include "app/shell/strength_meter.h"
 
 namespace geno::app {
+namespace {
+
+// Side by side from this width on; one readable column below it.
+constexpr int kWideWidth = 1100;
+constexpr int kNarrowWidth = 640;
+constexpr int kFormWidth = 420;
+
+}  // namespace
 
 VaultSetupScreen::VaultSetupScreen(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("page");
   setAttribute(Qt::WA_StyledBackground);
-  QVBoxLayout* layout = scrollingColumn(this, 620, {24, 36, 24, 36}, 8);
+  QVBoxLayout* layout = scrollingColumn(this, kWideWidth, {24, 28, 24, 28}, 8);
   QWidget* column = layout->parentWidget();
+  column_ = column;
   column->setObjectName("portail-coffre");
 
   auto* title = makeLabel(column, Role::Title);
   auto* subtitle = makeLabel(column, Role::Muted);
-  auto* whyTitle = makeLabel(column, Role::Heading);
-  auto* why = makeLabel(column);
-  auto* howTitle = makeLabel(column, Role::Heading);
-  auto* how = makeLabel(column);
-  how->setTextFormat(Qt::RichText);
   layout->addWidget(title);
   layout->addWidget(subtitle);
   layout->addSpacing(12);
-  layout->addWidget(whyTitle);
-  layout->addWidget(why);
-  layout->addSpacing(10);
-  layout->addWidget(howTitle);
-  layout->addWidget(how);
-  layout->addSpacing(10);
+  columns_ = new QBoxLayout(QBoxLayout::TopToBottom);
+  columns_->setSpacing(28);
+  layout->addLayout(columns_);
+  auto* explanation = new QWidget(column);
+  auto* explanationLayout = new QVBoxLayout(explanation);
+  explanationLayout->setContentsMargins(0, 0, 0, 0);
+  explanationLayout->setSpacing(8);
+  columns_->addWidget(explanation, 1);
+  auto* whyTitle = makeLabel(explanation, Role::Heading);
+  auto* why = makeLabel(explanation);
+  auto* howTitle = makeLabel(explanation, Role::Heading);
+  auto* how = makeLabel(explanation);
+  how->setTextFormat(Qt::RichText);
+  explanationLayout->addWidget(whyTitle);
+  explanationLayout->addWidget(why);
+  explanationLayout->addSpacing(8);
+  explanationLayout->addWidget(howTitle);
+  explanationLayout->addWidget(how);
+  explanationLayout->addSpacing(8);
 
-  auto* implies = new QFrame(column);
+  auto* implies = new QFrame(explanation);
   setRole(implies, Role::DangerFrame);
   auto* impliesLayout = new QVBoxLayout(implies);
   impliesLayout->setContentsMargins(18, 14, 18, 14);
@@ -49,15 +66,16 @@ VaultSetupScreen::VaultSetupScreen(Session& session, QWidget* parent) : QWidget(
   impliesList->setTextFormat(Qt::RichText);
   impliesLayout->addWidget(impliesTitle);
   impliesLayout->addWidget(impliesList);
-  layout->addWidget(implies);
+  explanationLayout->addWidget(implies);
 
-  existing_ = makeLabel(column, Role::Warning);
+  existing_ = makeLabel(explanation, Role::Warning);
   existing_->setObjectName("existants");
   existing_->hide();
-  layout->addWidget(existing_);
-  layout->addSpacing(14);
+  explanationLayout->addWidget(existing_);
+  explanationLayout->addStretch();
 
   auto* form = new QFrame(column);
+  form_ = form;
   setRole(form, Role::Card);
   auto* formLayout = new QVBoxLayout(form);
   formLayout->setContentsMargins(22, 20, 22, 20);
@@ -93,7 +111,7 @@ VaultSetupScreen::VaultSetupScreen(Session& session, QWidget* parent) : QWidget(
   formLayout->addWidget(error_);
   formLayout->addSpacing(6);
   formLayout->addWidget(button_);
-  layout->addWidget(form);
+  columns_->addWidget(form, 0, Qt::AlignTop);
   layout->addStretch();
 
   connect(password_, &QLineEdit::textChanged, this, &VaultSetupScreen::refreshButton);
@@ -154,6 +172,15 @@ VaultSetupScreen::VaultSetupScreen(Session& session, QWidget* parent) : QWidget(
   password_->setFocus();
 }
 
+void VaultSetupScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool wide = width() >= kWideWidth;
+  columns_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  column_->setMaximumWidth(wide ? kWideWidth : kNarrowWidth);
+  form_->setMinimumWidth(wide ? kFormWidth : 0);
+  form_->setMaximumWidth(wide ? kFormWidth : QWIDGETSIZE_MAX);
+}
+
 void VaultSetupScreen::refreshButton() {
   button_->setEnabled(!working_ && password_->text().size() >= 8 && password_->text() == confirmation_->text());
 }
@@ -179,6 +206,9 @@ void VaultSetupScreen::submit() {
   error_->setVisible(!errorKey_.empty());
   if (!errorKey_.empty()) {
     texts_.refresh();
+    QLineEdit* field = errorKey_ == "coffre.portail.err.confirmation" ? confirmation_ : password_;
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
     return;
   }
   setWorking(true);
@@ -193,6 +223,7 @@ void VaultSetupScreen::submit() {
           errorKey_ = "coffre.portail.err.echec";
           error_->show();
           setWorking(false);
+          password_->setFocus(Qt::OtherFocusReason);
           return;
         }
         password_->clear();

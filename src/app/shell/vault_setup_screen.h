@@ -8,6 +8,7 @@
 
 #include "app/kit/texts.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,6 +31,7 @@ class VaultSetupScreen : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void refreshButton();
@@ -37,6 +39,12 @@ class VaultSetupScreen : public QWidget {
   void setWorking(bool working);
 
   Session& session_;
+  // The explanations and the form side by side when the window is wide
+  // enough (the form then shows without scrolling), one above the other
+  // otherwise.
+  QBoxLayout* columns_ = nullptr;
+  QWidget* column_ = nullptr;
+  QWidget* form_ = nullptr;
   QLineEdit* password_ = nullptr;
   QLineEdit* confirmation_ = nullptr;
   QCheckBox* withCode_ = nullptr;
