@@ -72,6 +72,10 @@ std::vector<QPointer<ModalDialog>>& openDialogs() {
 ModalDialog::ModalDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("page");
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  // Drawn as a card over the darkened window, not as a window of its own
+  // with the system's title bar.
+  setWindowFlag(Qt::FramelessWindowHint, true);
+  setAttribute(Qt::WA_StyledBackground);
 }
 
 ModalDialog::~ModalDialog() { removeBackdrop(); }

@@ -60,6 +60,9 @@ class InputRules : public QObject {
         return false;
       case QEvent::FocusIn:
         return focusIn(widget, static_cast<QFocusEvent*>(event));
+      case QEvent::WindowActivate:
+        noteActivation(widget);
+        return false;
       default:
         return false;
     }
@@ -74,7 +77,7 @@ class InputRules : public QObject {
       auto* area = qobject_cast<QAbstractScrollArea*>(ancestor);
       if (!area) continue;
       QWidget* viewport = area->viewport();
-      const QPointF position = viewport->mapFrom(widget, wheel->position());
+      const QPointF position = widget->mapTo(viewport, wheel->position());
       QWheelEvent passed(position, wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(),
                          wheel->buttons(), wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source(),
                          wheel->pointingDevice());
@@ -97,7 +100,22 @@ class InputRules : public QObject {
     return event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
   }
 
+  // A window that comes forward with no control to give the focus back to
+  // gives it to its first control (the header's « Verrouiller »): it gets
+  // none instead, until the user clicks or presses Tab.
+  void noteActivation(QWidget* window) {
+    if (!window->isWindow()) return;
+    const QWidget* focus = window->focusWidget();
+    pickingFirst_ = !(focus && focus->isVisible()) ? window : nullptr;
+    if (pickingFirst_) QMetaObject::invokeMethod(this, [this] { pickingFirst_ = nullptr; }, Qt::QueuedConnection);
+  }
+
   bool focusIn(QWidget* widget, QFocusEvent* event) {
+    if (event->reason() == Qt::ActiveWindowFocusReason && pickingFirst_ && pickingFirst_ == widget->window()) {
+      pickingFirst_ = nullptr;
+      widget->clearFocus();
+      return true;
+    }
     if (std::exchange(handingOn_, false) && isTabMove(event)) {
       const QWidget* window = widget->window();
       const auto earlier = std::find_if(history_.rbegin(), history_.rend(), [&](const QPointer<QWidget>& candidate) {
@@ -122,6 +140,7 @@ class InputRules : public QObject {
   }
 
   bool handingOn_ = false;
+  QPointer<QWidget> pickingFirst_;
   std::array<QPointer<QWidget>, 8> history_;  // focused controls, the latest last
 };
 

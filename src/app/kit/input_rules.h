@@ -10,7 +10,10 @@
 //   page switched), the focus does not slide on to the next control in the
 //   tab order — which may be « Verrouiller » or « ← Dossiers », where a stray
 //   Space would act. It goes back to the control used just before, or
-//   nowhere; screens then give it to the right place.
+//   nowhere; screens then give it to the right place. Likewise a window that
+//   comes forward with no control to give the focus back to (a dialog just
+//   closed over a list that changed) leaves it nowhere rather than on its
+//   first control.
 
 class QApplication;
 

@@ -1,8 +1,12 @@
 #include "app/kit/theme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
+#include <QPalette>
+#include <QPointer>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <algorithm>
@@ -52,6 +56,7 @@ QString styleSheet() {
   return QStringLiteral(R"(
 QWidget { color: %1; font-size: 13.5px; }
 QWidget#page { background: %4; }
+geno--app--ModalDialog, geno--app--ModalDialog#page { background: %5; border: 1px solid #cbd5e1; }
 QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }
 QLabel[role="brand"] { color: %7; font-size: 11px; font-weight: 600; letter-spacing: 2px; }
 QLabel[role="title"] { font-size: 22px; font-weight: 600; }
@@ -74,6 +79,7 @@ QLabel[role="field"] { font-weight: 600; }
 QPushButton, QToolButton { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 14px; }
 QPushButton:hover, QToolButton:hover { background: %6; border-color: #94a3b8; }
 QToolButton[popupMode="2"] { padding-right: 28px; }
+QFileDialog QToolButton { padding: 3px; border-radius: 6px; }
 QToolButton[popupMode="2"]::menu-indicator { subcontrol-origin: padding; subcontrol-position: center right; right: 10px; }
 QPushButton:focus, QToolButton:focus { border-color: %7; }
 QPushButton:disabled, QToolButton:disabled { color: #94a3b8; background: #f1f5f9; border-color: %3; }
@@ -89,9 +95,11 @@ QPushButton[role="quiet"]:hover, QToolButton[role="quiet"]:hover { background: %
 QPushButton[role="quiet"]:checked, QToolButton[role="quiet"]:checked { background: %8; border-color: %7; color: %7; }
 QPushButton[role="link"] { background: transparent; border: none; color: %7; padding: 2px 0; text-decoration: underline; text-align: left; }
 QPushButton[role="link"]:hover { color: #1f4e45; }
+QPushButton[role="link"]:focus { background: %8; border-radius: 4px; }
+QLineEdit { selection-background-color: %7; selection-color: white; }
 QLineEdit, QComboBox { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 10px; min-height: 20px; }
 QLineEdit:focus, QComboBox:focus { border: 1px solid %7; }
-QComboBox { padding-right: 28px; }
+QComboBox { padding-right: 28px; combobox-popup: 0; }
 QComboBox:hover { border-color: #94a3b8; }
 QComboBox:disabled { background: #f1f5f9; color: #94a3b8; border-color: %3; }
 QComboBox::drop-down { border: none; width: 28px; subcontrol-origin: padding; subcontrol-position: center right; }
@@ -152,11 +160,45 @@ QToolTip { color: %1; background: %5; border: 1px solid %3; padding: 4px; }
            QLatin1String("#94a3b8"), QLatin1String(kInkFaint));
 }
 
+namespace {
+
+// Drop-down lists draw their entries with the style sheet's rules (hover
+// and selection in the accent) instead of the platform's menu look.
+class ThemeHooks : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Polish) return false;
+    if (auto* combo = qobject_cast<QComboBox*>(watched);
+        combo && !qobject_cast<QStyledItemDelegate*>(combo->itemDelegate())) {
+      combo->setItemDelegate(new QStyledItemDelegate(combo));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void applyTheme(QApplication& application) {
+  static QPointer<ThemeHooks> hooks;
+  if (!hooks) {
+    hooks = new ThemeHooks(&application);
+    application.installEventFilter(hooks);
+  }
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(14);
   application.setFont(font);
   application.setStyleSheet(styleSheet());
+  // Links in rich text (the about section's site and address) and selected
+  // text take the accent, like every other link and selection.
+  QPalette colours = application.palette();
+  colours.setColor(QPalette::Link, QColor(QLatin1String(palette::kAccent)));
+  colours.setColor(QPalette::LinkVisited, QColor(QLatin1String(palette::kAccent)));
+  colours.setColor(QPalette::Highlight, QColor(QLatin1String(palette::kAccent)));
+  colours.setColor(QPalette::HighlightedText, Qt::white);
+  application.setPalette(colours);
 }
 
 QColor strengthColour(int score) {

@@ -213,13 +213,12 @@ QWidget* HomeScreen::buildHeader() {
   auto* local = new QLabel(pill);
   setRole(local, Role::Pill);
   local->setStyleSheet(QStringLiteral("background: transparent; padding: 0;"));
-  // One line when the header has room; at the narrowest window the promise
-  // wraps onto two lines rather than being cut (never three).
-  local->setWordWrap(true);
+  header_ = header;
+  promise_ = local;
   pillLayout->addWidget(padlock);
   pillLayout->addWidget(local, 1);
-  layout->addWidget(pill, 1, Qt::AlignVCenter);
-  layout->addStretch(0);
+  layout->addWidget(pill, 0, Qt::AlignVCenter);
+  layout->addStretch();
 
   lockButton_ = new QPushButton(header);
   lockButton_->setObjectName("verrouiller");
@@ -256,10 +255,8 @@ QWidget* HomeScreen::buildHeader() {
     brand->setText(text("marque.nom").toUpper());
     product->setText(text("marque.produit"));
     local->setText(text("accueil.local"));
-    const int oneLine = local->fontMetrics().horizontalAdvance(local->text()) + 2;
-    local->setMinimumWidth(oneLine / 2 + 24);
-    pill->setMaximumWidth(oneLine + 40);
-    lockButton_->setText(text("accueil.verrouiller"));
+    fitPromise();
+    lockButton_->setAccessibleName(text("accueil.verrouiller"));
     lockButton_->setToolTip(text("accueil.verrouiller.aide"));
     discover->setText(text("accueil.decouvrir"));
     discover->setToolTip(text("accueil.decouvrir.aide"));
@@ -268,6 +265,27 @@ QWidget* HomeScreen::buildHeader() {
     create->setText(text("accueil.nouveauDossier"));
   });
   return header;
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitPromise();
+}
+
+void HomeScreen::fitPromise() {
+  if (!promise_ || !lockButton_) return;
+  const auto fits = [this] { return header_->layout()->minimumSize().width() <= width(); };
+  promise_->setWordWrap(false);
+  promise_->setMinimumWidth(0);
+  lockButton_->setText(text("accueil.verrouiller"));
+  if (fits()) return;
+  // Wrapped, it keeps at least half its width: two lines, never three.
+  promise_->setWordWrap(true);
+  promise_->setMinimumWidth(promise_->fontMetrics().horizontalAdvance(promise_->text()) / 2 + 24);
+  if (fits()) return;
+  // The narrowest windows: the lock button shows its padlock alone (its name
+  // and tooltip still say what it does).
+  lockButton_->setText(QString());
 }
 
 QWidget* HomeScreen::buildContent() {
@@ -564,7 +582,9 @@ void HomeScreen::showList() {
       auto* open = new QPushButton(holder);
       open->setObjectName("ouvrir");
       open->setFlat(true);
-      open->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+      open->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"
+                                         "QPushButton:focus { background: %1; border-radius: 8px; }")
+                              .arg(QLatin1String(palette::kAccentSoft)));
       open->setAccessibleName(text("accueil.dossiers.ouvrir", {{"nom", name.toStdString()}}));
       open->setCursor(Qt::PointingHandCursor);
       auto* inside = new QHBoxLayout(open);

@@ -60,8 +60,14 @@ class HomeScreen : public QWidget {
   void lockRequested();
   void tourRequested(const QString& section);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   QWidget* buildHeader();
+  // The promise of the header on one line when the header has room for it,
+  // on two otherwise.
+  void fitPromise();
   QWidget* buildContent();
   QWidget* buildForm();
   QWidget* buildListSection();
@@ -81,6 +87,8 @@ class HomeScreen : public QWidget {
   QPushButton* settingsButton_ = nullptr;
   QPushButton* lockButton_ = nullptr;
   QPushButton* createHeaderButton_ = nullptr;
+  QWidget* header_ = nullptr;
+  QLabel* promise_ = nullptr;
   QLabel* pausedBanner_ = nullptr;
   QWidget* pausedRow_ = nullptr;
   QPushButton* pausedReactivate_ = nullptr;

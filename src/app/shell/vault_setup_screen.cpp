@@ -18,7 +18,7 @@ namespace {
 // Side by side from this width on; one readable column below it.
 constexpr int kWideWidth = 1100;
 constexpr int kNarrowWidth = 640;
-constexpr int kFormWidth = 420;
+constexpr int kFormWidth = 480;
 
 }  // namespace
 

@@ -107,7 +107,8 @@ class FinishTest : public QObject {
   }
 
   // The focused control disabled or hidden: the focus goes back to the one
-  // used before, never on to the next one in the tab order.
+  // used before, never on to the next one in the tab order. A window shown
+  // or brought forward with nothing to focus leaves the focus nowhere.
   void focusGoesBackWhenItsControlGoes_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("earlierField");
@@ -130,6 +131,8 @@ class FinishTest : public QObject {
     lock->setObjectName("verrouiller");
     for (QWidget* widget : std::initializer_list<QWidget*>{field, action, lock}) layout->addWidget(widget);
     showActive(window);
+    // Shown with nothing focused: no control takes the focus by itself.
+    QCOMPARE(focusName(), QStringLiteral("(none)"));
     if (!earlierField) field->hide();
     if (earlierField) field->setFocus();
     action->setFocus();
