@@ -203,10 +203,11 @@ QWidget* HomeScreen::buildHeader() {
   layout->addSpacing(10);
   auto* pill = new QFrame(header);
   pill->setObjectName("pastille-locale");
-  pill->setStyleSheet(QStringLiteral("QFrame#pastille-locale { background: %1; border-radius: 12px; }")
+  pill->setStyleSheet(QStringLiteral("QFrame#pastille-locale { background: %1; border-radius: 13px; }")
                           .arg(QLatin1String(palette::kAccentSoft)));
   auto* pillLayout = new QHBoxLayout(pill);
   pillLayout->setContentsMargins(10, 3, 12, 3);
+  pill->setMinimumHeight(26);
   pillLayout->setSpacing(6);
   auto* padlock = new QLabel(pill);
   padlock->setPixmap(pictogram(Pictogram::Lock, 14, QColor(QLatin1String(palette::kAccent))));

@@ -325,7 +325,7 @@ class DossierViewTest : public QObject {
     // Nothing to link among half-siblings: only the information, no undo step.
     const std::size_t steps = open.editor().history().pastSize();
     open.view->linkHalfSiblings();
-    QCOMPARE(open.alerts.back(), QString::fromStdString(i18n::translate("canevas.info.aucuneDemiFratrie")));
+    QCOMPARE(open.alerts.back(), text("canevas.info.aucuneDemiFratrie"));
     QCOMPARE(open.editor().history().pastSize(), steps);
   }
 

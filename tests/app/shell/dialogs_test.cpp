@@ -2,6 +2,7 @@
 // question at a time.
 
 #include "app/kit/dialogs.h"
+#include "app/kit/texts.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -36,7 +37,7 @@ class DialogsTest : public QObject {
     window.show();
     QString focused;
     test::onNextDialog([&](QDialog* dialog) {
-      QCOMPARE(dialog->findChild<QLabel*>("question")->text(), QStringLiteral("Supprimer ?"));
+      QCOMPARE(dialog->findChild<QLabel*>("question")->text(), glued("Supprimer ?"));
       focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
       if (gesture == "echap") return QTest::keyClick(dialog, Qt::Key_Escape);
       if (gesture == "fond") return QTest::mouseClick(window.findChild<QWidget*>("fond-modal"), Qt::LeftButton);

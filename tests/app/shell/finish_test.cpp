@@ -40,8 +40,10 @@ void showActive(QWidget& window) {
   QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
-QString focusName() {
-  QWidget* focus = QApplication::focusWidget();
+// The control of `window` that has (or will have, once the window is in
+// front again) the keyboard focus.
+QString focusName(const QWidget& window) {
+  QWidget* focus = window.focusWidget();
   return focus ? focus->objectName() : QStringLiteral("(none)");
 }
 
@@ -132,21 +134,21 @@ class FinishTest : public QObject {
     for (QWidget* widget : std::initializer_list<QWidget*>{field, action, lock}) layout->addWidget(widget);
     showActive(window);
     // Shown with nothing focused: no control takes the focus by itself.
-    QCOMPARE(focusName(), QStringLiteral("(none)"));
+    QCOMPARE(focusName(window), QStringLiteral("(none)"));
     if (!earlierField) field->hide();
     if (earlierField) field->setFocus();
     action->setFocus();
-    QCOMPARE(focusName(), QStringLiteral("action"));
+    QCOMPARE(focusName(window), QStringLiteral("action"));
     if (how == "disable") action->setEnabled(false);
     if (how == "hide") action->hide();
-    QTRY_COMPARE(focusName(), expected);
+    QTRY_COMPARE(focusName(window), expected);
     QVERIFY(!lock->hasFocus());
 
     // Tab itself still moves on.
     if (earlierField) {
       lock->setFocus();
       QTest::keyClick(lock, Qt::Key_Tab);
-      QCOMPARE(focusName(), QStringLiteral("champ"));
+      QCOMPARE(focusName(window), QStringLiteral("champ"));
     }
   }
 
@@ -199,7 +201,7 @@ class FinishTest : public QObject {
     showAlert(&window, "Import impossible : fichier vide.");
     QVERIFY(checked);
     QVERIFY(!window.findChild<QWidget*>("fond-modal"));
-    QCOMPARE(focusName(), QStringLiteral("champ"));
+    QCOMPARE(focusName(window), QStringLiteral("champ"));
   }
 
   // Cancelling a form of the vault section gives back exactly the room the
@@ -213,16 +215,16 @@ class FinishTest : public QObject {
     showActive(vault);
     const int closedHeight = vault.sizeHint().height();
     click(&vault, "changer-mdp");
-    QCOMPARE(focusName(), QStringLiteral("mdp-actuel"));
+    QCOMPARE(focusName(vault), QStringLiteral("mdp-actuel"));
     QVERIFY(vault.sizeHint().height() > closedHeight);
     click(&vault, "annuler");
     QCOMPARE(vault.mode(), VaultSettings::Mode::None);
     QCOMPARE(vault.sizeHint().height(), closedHeight);
-    QCOMPARE(focusName(), QStringLiteral("changer-mdp"));
+    QCOMPARE(focusName(vault), QStringLiteral("changer-mdp"));
 
     // Removing the code asks nothing to type: the focus waits on "Annuler".
     click(&vault, "supprimer-code");
-    QCOMPARE(focusName(), QStringLiteral("annuler"));
+    QCOMPARE(focusName(vault), QStringLiteral("annuler"));
   }
 
   void termsSummaryShowsFromItsTopAfterReading() {
@@ -239,7 +241,7 @@ class FinishTest : public QObject {
     QTRY_COMPARE(bar->value(), 0);
     auto* intro = terms.findChild<QPushButton*>("cgv-lire");
     QTRY_VERIFY(terms.body()->widget()->height() < terms.body()->viewport()->height() + intro->height() * 4);
-    QCOMPARE(focusName(), QStringLiteral("cgv-lire"));
+    QCOMPARE(focusName(terms), QStringLiteral("cgv-lire"));
   }
 
   // Deleting a dossier leaves the focus on the card that took its place, or
@@ -261,11 +263,11 @@ class FinishTest : public QObject {
     };
     confirmNext();
     home.deleteDossier(home.summaries()[0]);
-    QCOMPARE(focusName(), QStringLiteral("ouvrir"));
-    QVERIFY(QApplication::focusWidget()->accessibleName().contains("Anne"));
+    QCOMPARE(focusName(home), QStringLiteral("ouvrir"));
+    QVERIFY(home.focusWidget()->accessibleName().contains("Anne"));
     confirmNext();
     home.deleteDossier(home.summaries()[0]);
-    QCOMPARE(focusName(), QStringLiteral("nouveau-dossier"));
+    QCOMPARE(focusName(home), QStringLiteral("nouveau-dossier"));
   }
 
   void failedRecoveryFocusesTheCode() {
@@ -282,7 +284,7 @@ class FinishTest : public QObject {
     lock.findChild<QPushButton*>("reinitialiser")->setFocus();
     click(&lock, "reinitialiser");
     QTRY_VERIFY(lock.findChild<QLabel*>("erreur-recup")->isVisibleTo(&lock));
-    QCOMPARE(focusName(), QStringLiteral("code"));
+    QCOMPARE(focusName(lock), QStringLiteral("code"));
   }
 };
 
