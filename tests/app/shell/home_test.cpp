@@ -382,7 +382,8 @@ class HomeTest : public QObject {
       QCOMPARE(updater.installed.size(), std::size_t(installFailure.isEmpty() ? 1 : 0));
     }
     QCOMPARE(QString::fromStdString(panel->updateProgress().etape), etape);
-    QTEST(home.findChild<QLabel*>("maj-etat")->text(), "status");
+    QFETCH(QString, status);
+    QCOMPARE(home.findChild<QLabel*>("maj-etat")->text(), glued(status));  // shown with its French marks glued
     QVERIFY(!install->isVisibleTo(panel));
     QVERIFY(home.findChild<QPushButton*>("maj-verifier")->isEnabled());
     const std::string failure = (checkFailure + installFailure).toStdString();
