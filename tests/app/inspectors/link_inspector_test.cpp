@@ -147,7 +147,7 @@ class LinkInspectorTest : public QObject {
     QCOMPARE(o.get<QComboBox>("linkStructural")->currentData().toString(), QStringLiteral("divorce"));
     QCOMPARE(o.get<QLineEdit>("linkDateUnion")->text(), QStringLiteral("1976-04-03"));
     QCOMPARE(o.get<QLabel>("linkDatesHelp")->text(),
-             QStringLiteral("Sur le trait : « m 1976-04-03 — s 1979-06-01 — d 1980-11-20 »"));
+             app::glued(QStringLiteral("Sur le trait : « m 1976-04-03 — s 1979-06-01 — d 1980-11-20 »")));
     QVERIFY(!o.get<QWidget>("linkLookAlike")->isVisible());
     o.shoot("divorce");
 
@@ -198,7 +198,7 @@ class LinkInspectorTest : public QObject {
     QVERIFY(warning.contains(QStringLiteral("Fusionnelle et Rompue puis renouée")));
     auto* create = o.get<QPushButton>("linkCreateAffective");
     QVERIFY(create->isVisible());
-    QCOMPARE(create->text(), QStringLiteral("Créer ce lien affectif « Proche »"));
+    QCOMPARE(create->text(), app::glued(QStringLiteral("Créer ce lien affectif « Proche »")));
     o.shoot("proche");
 
     create->click();
