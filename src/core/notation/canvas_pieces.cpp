@@ -190,22 +190,35 @@ const doc::Position* LineDrawing::position(const std::string& nodeId) const {
   return it == nodeIndex_.end() ? nullptr : &scene_.nodes[it->second].position;
 }
 
-Element frameElement(const clinical::HouseholdFrame& frame) {
+Element frameElement(const clinical::HouseholdFrame& frame, bool selected) {
   Group group;
   const double x = frame.position.x;
   const double y = frame.position.y;
+  if (selected) {
+    // A band of the frame's colour just outside the dashed border.
+    Group halo;
+    halo.opacity = 1.0 / 3;
+    halo.children.push_back(element(Rect{x - 2, y - 2, frame.size.width + 4, frame.size.height + 4, 20,
+                                         stroke(std::string(colour::kTeal), 2), {}, 1}));
+    group.children.push_back(element(std::move(halo)));
+  }
   group.children.push_back(element(
       Rect{x, y, frame.size.width, frame.size.height, 18, stroke(std::string(colour::kTeal), 2, {6, 5}), {}, 1}));
-  const double labelWidth = estimatedTextWidth(frame.label, 12) * 1.15 + 8;
-  group.children.push_back(element(Rect{x + 10, y - 8, labelWidth, 17, 0, {}, std::string(colour::kWhite), 1}));
+  const FrameTag tag = frameTag(frame);
+  group.children.push_back(element(Rect{tag.x, tag.y, tag.width, tag.height, 0, {},
+                                        std::string(selected ? colour::kTeal : colour::kWhite), 1}));
   Text text;
   text.at = {x + 14, y + 4};
   text.text = frame.label;
   text.size = 12;
   text.weight = 700;
-  text.fill = std::string(colour::kTeal);
+  text.fill = std::string(selected ? colour::kWhite : colour::kTeal);
   group.children.push_back(element(std::move(text)));
   return element(std::move(group));
+}
+
+FrameTag frameTag(const clinical::HouseholdFrame& frame) {
+  return {frame.position.x + 10, frame.position.y - 8, estimatedTextWidth(frame.label, 12) * 1.15 + 8, 17};
 }
 
 }  // namespace geno::notation

@@ -78,7 +78,17 @@ class LineDrawing {
 };
 
 // A household frame: its dashed rounded outline and its label tab, in
-// drawing coordinates.
-Element frameElement(const clinical::HouseholdFrame& frame);
+// drawing coordinates. The frame of the household being managed wears a
+// halo and its tab turns over (white on teal).
+Element frameElement(const clinical::HouseholdFrame& frame, bool selected = false);
+
+// The label tab, the one part of a frame that takes the pointer.
+struct FrameTag {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+FrameTag frameTag(const clinical::HouseholdFrame& frame);
 
 }  // namespace geno::notation

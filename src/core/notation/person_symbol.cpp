@@ -16,6 +16,9 @@ namespace {
 constexpr std::string_view kSoftInk = "#6b7280";
 constexpr double kBadgeSize = kEventBadgeSize;
 constexpr double kBadgeGap = 3;
+constexpr double kBadgesTop = 81;
+constexpr double kDotSize = 8;
+constexpr double kDotGap = 3;
 
 Stroke inkStroke(double width = kSymbolStroke) { return stroke(std::string(colour::kInk), width); }
 
@@ -233,7 +236,7 @@ std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata) {
   const double count = static_cast<double>(summary.size());
   double x = 30 - (count * kBadgeSize + (count - 1) * kBadgeGap) / 2;
   for (EventSummaryEntry& entry : summary) {
-    row.push_back({{x, 81}, std::move(entry)});
+    row.push_back({{x, kBadgesTop}, std::move(entry)});
     x += kBadgeSize + kBadgeGap;
   }
   return row;
@@ -299,12 +302,33 @@ Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) 
     group.children.push_back(element(std::move(t)));
   }
 
+  bool badges = false;
   if (options.evenements) {
-    for (const PlacedBadge& badge : eventBadgeRow(doc::metadataOf(person))) {
+    const std::vector<PlacedBadge> row = eventBadgeRow(doc::metadataOf(person));
+    badges = !row.empty();
+    for (const PlacedBadge& badge : row) {
       for (Element& e : eventBadge(badge.at, badge.entry.category)) group.children.push_back(std::move(e));
     }
   }
+  if (!options.analysisDots.empty()) {
+    const DotsRow row = analysisDotsRow(options.analysisDots.size(), badges);
+    double x = row.x + row.height / 2;
+    for (const std::string& colour : options.analysisDots) {
+      // An 8-wide disc with a white border of 1.
+      group.children.push_back(element(Circle{{x, row.y + row.height / 2}, kDotSize / 2 - 0.5,
+                                              stroke(std::string(colour::kWhite), 1), colour}));
+      x += kDotSize + kDotGap;
+    }
+  }
   return group;
+}
+
+DotsRow analysisDotsRow(std::size_t count, bool withBadges) {
+  const double n = static_cast<double>(count);
+  const double width = count == 0 ? 0 : n * kDotSize + (n - 1) * kDotGap;
+  // 3 under the name (whose box ends 4 above the badges), or under the badges.
+  const double top = withBadges ? kBadgesTop + kBadgeSize + 3 : kBadgesTop - 1;
+  return {30 - width / 2, top, width, kDotSize};
 }
 
 Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options) {

@@ -3,7 +3,8 @@
 // A person drawn as the genogram notation draws it: the 60 × 60 symbol (shape
 // of the gender, patient ring, gender assigned at birth, clinical fills, death
 // cross, perinatal symbols), the dates above it, the age inside, the name
-// below, and the event badges under the name.
+// below, the event badges under the name and, in the interactive view, the
+// analysis dots under them.
 
 #include <string>
 #include <string_view>
@@ -78,7 +79,19 @@ struct PersonDrawingOptions {
   std::string selectionGlow = {};
   bool pinBadge = false;
   bool withoutName = false;
+  // The colours of the analysis dots, in counter order (open analysis only).
+  std::vector<std::string> analysisDots = {};
 };
+
+// The row of analysis dots in the person's own coordinates: under the name,
+// or under the event badges when there are any.
+struct DotsRow {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+DotsRow analysisDotsRow(std::size_t count, bool withBadges);
 
 // The whole person in its own coordinates: the symbol box's top-left corner
 // at the origin.

@@ -3,6 +3,7 @@
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
 #include "core/i18n/messages.h"
+#include "core/notation/canvas_pieces.h"
 #include "core/notation/legend.h"
 #include "core/notation/line_style.h"
 #include "core/notation/person_symbol.h"
@@ -100,6 +101,43 @@ TEST(PersonSymbol, EventBadgesAndTooltips) {
   i18n::setLanguage("en");
   EXPECT_EQ(texts(personDrawing(p, {.evenements = true}))[1], "B");
   i18n::setLanguage("fr");
+}
+
+TEST(PersonSymbol, AnalysisDotsUnderTheNameOrTheBadges) {
+  const doc::Node plain = person(R"({"identity":{"firstName":"Anne"}})");
+  const doc::Node withEvents = person(R"({"identity":{"firstName":"Anne"},"timeline":[{"type":"deuil"}]})");
+  const auto dots = [](const Group& g) {
+    std::vector<Circle> out;
+    for (const Element& e : g.children)
+      if (const auto* c = std::get_if<Circle>(&e.shape); c && c->stroke && c->stroke->colour == "#ffffff") out.push_back(*c);
+    return out;
+  };
+  const PersonDrawingOptions two{.evenements = true, .analysisDots = {"#b45309", "#182737"}};
+  const std::vector<Circle> underName = dots(personPiece(plain, two));
+  ASSERT_EQ(underName.size(), 2u);
+  // Two 8-wide discs 3 apart, centred on the symbol, 3 under the name.
+  EXPECT_EQ(underName[0].fill, "#b45309");
+  EXPECT_DOUBLE_EQ(underName[0].centre.x, 30 - 9.5 + 4);
+  EXPECT_DOUBLE_EQ(underName[1].centre.x - underName[0].centre.x, 11);
+  EXPECT_DOUBLE_EQ(underName[0].radius * 2 + underName[0].stroke->width, 8);
+  const std::vector<Circle> underBadges = dots(personPiece(withEvents, two));
+  ASSERT_EQ(underBadges.size(), 2u);
+  EXPECT_DOUBLE_EQ(underBadges[0].centre.y - underName[0].centre.y, 13 + 4);
+  EXPECT_TRUE(dots(personPiece(plain, {})).empty());
+}
+
+TEST(HouseholdFrame, TheManagedOneWearsAHaloAndATurnedTab) {
+  const clinical::HouseholdFrame frame{"foyer:Foyer A", "Foyer A", {100, 50}, {200, 150}};
+  const std::string plain = svgElements({frameElement(frame)});
+  const std::string managed = svgElements({frameElement(frame, true)});
+  EXPECT_EQ(plain.find("opacity"), std::string::npos) << plain;
+  EXPECT_NE(managed.find(R"(<rect x="98" y="48" width="204" height="154")"), std::string::npos) << managed;
+  // The tab: teal letters on white, or white letters on teal.
+  EXPECT_NE(plain.find(R"(font-weight="700" fill="#0f766e")"), std::string::npos) << plain;
+  EXPECT_NE(managed.find(R"(font-weight="700" fill="#ffffff")"), std::string::npos) << managed;
+  const FrameTag tag = frameTag(frame);
+  EXPECT_DOUBLE_EQ(tag.x, 110);
+  EXPECT_DOUBLE_EQ(tag.y, 42);
 }
 
 TEST(Legend, UsedEntries) {
