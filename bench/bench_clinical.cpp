@@ -15,36 +15,16 @@ namespace {
 
 using namespace geno;
 
-// The synthetic family, with the clinical data the analysis reads: conditions,
-// dates (some unreadable), deaths, timelines and couple events, spread
-// deterministically over the persons.
+// As the layout benchmark sizes it: 2,000 nodes with close to 6,000 edges,
+// with clinical data.
 testdata::Family clinicalFamily(int size) {
-  // As the layout benchmark sizes it: 2,000 nodes with close to 6,000 edges.
   testdata::Family family = testdata::syntheticFamily({.nodes = size,
                                                        .extraLinks = size,
                                                        .founders = std::max(2, size / 120),
                                                        .generations = 6,
                                                        .cousinMarriages = 2,
                                                        .seed = 2026});
-  int i = 0;
-  for (doc::Node& node : family.nodes) {
-    if (!doc::isPerson(node)) continue;
-    doc::Identity& identity = doc::identityFor(node);
-    identity.clinical = std::vector<std::string>{std::string(doc::kConditions[static_cast<std::size_t>(i % 4)])};
-    identity.birthDate = i % 5 == 0 ? "" : i % 5 == 1 ? "vers 1950" : "1962-04-0" + std::to_string(1 + i % 9);
-    if (i % 7 == 0) {
-      identity.isDeceased = true;
-      identity.deathDate = i % 2 ? "2001" : "?";
-    }
-    if (i % 3 == 0) {
-      doc::metadataFor(node).timeline = std::vector<doc::PersonEvent>{{"1980", "Déménagement", "migration", {}},
-                                                                      {"avant 1990", "Rupture", "autre", {}}};
-    }
-    ++i;
-  }
-  for (doc::Edge& edge : family.edges) {
-    if (doc::isCoupleEdge(edge)) edge.data.timeline = std::vector<doc::EdgeEvent>{{"1975", "Rencontre", {}}};
-  }
+  testdata::addClinicalData(family);
   return family;
 }
 

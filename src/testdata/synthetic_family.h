@@ -46,4 +46,9 @@ FamilyOptions measuredFamilyOptions(int nodes);
 // remarriages and twins, and no pinned person.
 FamilyOptions intermarriedFamilyOptions(int nodes);
 
+// The clinical data the analysis reads, spread deterministically over the
+// persons: conditions, dates (some unreadable), deaths, timelines and couple
+// events.
+void addClinicalData(Family& family);
+
 }  // namespace geno::testdata

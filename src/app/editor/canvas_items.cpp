@@ -5,11 +5,14 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPicture>
+#include <QGraphicsRectItem>
 #include <algorithm>
+#include <utility>
 
 #include "app/output/drawing_painter.h"
 #include "app/kit/theme.h"
 #include "core/document/dates.h"
+#include "core/notation/canvas_pieces.h"
 #include "core/notation/line_style.h"
 #include "core/notation/person_symbol.h"
 
@@ -147,6 +150,7 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   if (look.selected) options.selectionGlow = palette::kAccent;
   options.pinBadge = true;
   options.withoutName = look.editing;
+  for (const clinical::Mark& mark : look.marks) options.analysisDots.push_back(mark.couleur);
   std::vector<Element> elements{element(notation::personPiece(node, options))};
 
   badges_.clear();
@@ -171,10 +175,28 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   const bool named = !name.texte.empty() && !look.editing;
   const double nameHalf =
       named ? std::min(notation::estimatedTextWidth(name.texte, 11), 108.0) / 2 + 4 : 0;
-  const double bottom = !badges_.empty() ? 98 : named ? 79 : 67;
+  double bottom = !badges_.empty() ? 98 : named ? 79 : 67;
+  if (!look.marks.empty()) {
+    const notation::DotsRow dots = notation::analysisDotsRow(look.marks.size(), !badges_.empty());
+    bottom = std::max(bottom, dots.y + dots.height + 4);
+  }
   focusFrame_ = QRectF(QPointF(std::min(-7.0, 30 - nameHalf), top), QPointF(std::max(67.0, 30 + nameHalf), bottom));
   const QRectF bounds = approximateBounds(elements).united(focusFrame_.adjusted(-2, -2, 2, 2));
   setElements(std::move(elements), bounds);
+  if (look.marks.empty()) {
+    delete std::exchange(dotsTip_, nullptr);
+  } else {
+    if (!dotsTip_) {
+      dotsTip_ = new QGraphicsRectItem(this);
+      dotsTip_->setPen(Qt::NoPen);
+      dotsTip_->setBrush(Qt::NoBrush);
+      // Clicks reach the person.
+      dotsTip_->setAcceptedMouseButtons(Qt::NoButton);
+    }
+    const notation::DotsRow row = notation::analysisDotsRow(look.marks.size(), hasBadges());
+    dotsTip_->setRect(row.x - 2, row.y - 2, row.width + 4, row.height + 4);
+    dotsTip_->setToolTip(QString::fromStdString(clinical::joinMarkLabels(look.marks, " · ")));
+  }
   return true;
 }
 
@@ -187,6 +209,10 @@ void PersonItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
   QGraphicsItem::hoverMoveEvent(event);
 }
 
+bool PersonItem::hasBadges() const {
+  return !badges_.empty();
+}
+
 QPainterPath PersonItem::shape() const {
   QPainterPath path;
   // The badges under the name belong to the person too (their tooltips).
@@ -195,8 +221,12 @@ QPainterPath PersonItem::shape() const {
 }
 
 QRectF PersonItem::wholeBox() const {
-  const bool badges = look_.evenements && doc::metadataOf(node_).timeline && !doc::metadataOf(node_).timeline->empty();
-  return QRectF(-24, -28, 108, badges ? 124 : 108);
+  QRectF box(-24, -28, 108, hasBadges() ? 124 : 108);
+  if (!look_.marks.empty()) {
+    const notation::DotsRow row = notation::analysisDotsRow(look_.marks.size(), hasBadges());
+    box.setBottom(std::max(box.bottom(), row.y + row.height + 1));
+  }
+  return box;
 }
 
 void PersonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
@@ -226,28 +256,26 @@ UnionItem::UnionItem(std::string id) : id_(std::move(id)) {
 
 // ---------------------------------------------------------------------------
 
-void FrameItem::show(const clinical::HouseholdFrame& frame) {
-  if (built_ && frame == frame_) return;
-  frame_ = frame;
-  built_ = true;
+FrameItem::FrameItem() {
   setZValue(kFrameZ);
-  std::vector<Element> elements{notation::frameElement(frame)};
+  setCursor(Qt::PointingHandCursor);
+}
+
+void FrameItem::show(const clinical::HouseholdFrame& frame, bool selected) {
+  if (built_ && frame == frame_ && selected == selected_) return;
+  frame_ = frame;
+  selected_ = selected;
+  built_ = true;
+  std::vector<Element> elements{notation::frameElement(frame, selected)};
   const QRectF bounds = approximateBounds(elements);
   setElements(std::move(elements), bounds);
 }
 
 QPainterPath FrameItem::shape() const {
-  QPainterPath outline;
-  outline.addRoundedRect(QRectF(frame_.position.x, frame_.position.y, frame_.size.width, frame_.size.height), 18, 18);
-  QPainterPath hit = widened(outline, 10);
-  // The label tab: the filled rectangle of the frame's drawing.
-  const auto& group = std::get<notation::Group>(drawing().elements.front().shape);
-  for (const Element& e : group.children) {
-    if (const auto* tab = std::get_if<notation::Rect>(&e.shape); tab && tab->fill) {
-      hit.addRect(QRectF(tab->x, tab->y, tab->width, tab->height));
-    }
-  }
-  return hit.simplified();
+  const notation::FrameTag tag = notation::frameTag(frame_);
+  QPainterPath hit;
+  hit.addRect(QRectF(tag.x, tag.y, tag.width, tag.height));
+  return hit;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "core/clinical/analysis.h"
 #include "core/clinical/households.h"
 #include "core/document/model.h"
 #include "core/notation/canvas_pieces.h"
@@ -66,6 +67,7 @@ struct PersonLook {
   bool selected = false;
   bool evenements = false;
   bool editing = false;
+  std::vector<clinical::Mark> marks;  // the analysis dots
   friend bool operator==(const PersonLook&, const PersonLook&) = default;
 };
 
@@ -101,6 +103,8 @@ class PersonItem : public PaintedItem {
   void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
 
  private:
+  bool hasBadges() const;
+
   std::string id_;
   doc::Node node_;
   PersonLook look_;
@@ -109,6 +113,8 @@ class PersonItem : public PaintedItem {
   QString eventsLabel_;
   // The keyboard focus frame: round the symbol, its dates and its name.
   QRectF focusFrame_;
+  // The row of analysis dots, which shows their labels as a tooltip.
+  QGraphicsRectItem* dotsTip_ = nullptr;
 };
 
 // The invisible 24 × 24 union point: only a place to click.
@@ -129,14 +135,16 @@ class FrameItem : public PaintedItem {
  public:
   enum { Type = UserType + 3 };
   int type() const override { return Type; }
-  // Rebuilds the picture when the frame changed.
-  void show(const clinical::HouseholdFrame& frame);
+  FrameItem();
+  // Rebuilds the picture when the frame or its selection changed.
+  void show(const clinical::HouseholdFrame& frame, bool selected);
   const clinical::HouseholdFrame& frame() const { return frame_; }
-  // The dashed outline and the label tab: the inside is the canvas's.
+  // Only the label tab takes the pointer: the rest is the canvas's.
   QPainterPath shape() const override;
 
  private:
   clinical::HouseholdFrame frame_;
+  bool selected_ = false;
   bool built_ = false;
 };
 

@@ -206,7 +206,8 @@ struct CanvasView::Impl {
         item = new FrameItem;
         scene.addItem(item);
       }
-      item->show(frame);
+      item->show(frame, content.selectedFrameId == frame.id);
+      item->setToolTip(text("foyer.gererAria"));
       fade(*item, content.dimmed.contains(frame.id) ? kDimmedOther : 1);
       item->setAcceptedMouseButtons(content.dimmed.contains(frame.id) ? Qt::NoButton : Qt::LeftButton);
     }
@@ -457,7 +458,9 @@ struct CanvasView::Impl {
   }
 
   PersonLook lookOf(const doc::Node& node) const {
-    return {content.selectedPersonId == node.id, content.eventsVisible, naming(node.id)};
+    const auto marks = content.marks.find(node.id);
+    return {content.selectedPersonId == node.id, content.eventsVisible, naming(node.id),
+            marks == content.marks.end() ? std::vector<clinical::Mark>{} : marks->second};
   }
 
   // --- controls --------------------------------------------------------

@@ -25,6 +25,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/clinical/analysis.h"
 #include "core/clinical/households.h"
 #include "core/document/model.h"
 
@@ -38,11 +39,15 @@ struct CanvasContent {
   // Edges with their display marks (couple data harmonised, kinship marks).
   std::vector<doc::Edge> edges;
   std::vector<clinical::HouseholdFrame> frames;
+  // The household whose panel is open: its frame wears a halo.
+  std::optional<std::string> selectedFrameId;
   // Accessible labels of persons and edges, by id.
   std::unordered_map<std::string, QString> labels;
   // Nodes and edges drawn faded (the analysis highlight); nodes other than
   // persons in this set are drawn at 0.15 and take no pointer events.
   std::unordered_set<std::string> dimmed;
+  // The analysis dots of the persons who have any.
+  std::unordered_map<std::string, std::vector<clinical::Mark>> marks;
   // Edges that take no keyboard focus (the left half of a couple line).
   std::unordered_set<std::string> unfocusableEdges;
   bool eventsVisible = true;

@@ -9,6 +9,28 @@
 #include "core/document/graph.h"
 
 namespace geno::app::editor {
+namespace {
+
+// The analysis overlay: the dots (their labels also said to assistive
+// technology) and, while an item is isolated, everything outside it dimmed.
+void applyAnalysis(const clinical::AnalysisResult& analysis, const std::optional<std::string>& isolatedKey,
+                   DisplayLists& out) {
+  for (clinical::PersonMarks& person : clinical::analysisMarks(analysis.compteurs, out.nodes)) {
+    if (person.marks.empty()) continue;
+    std::string& label = out.labels[person.personId];
+    label += ", " + i18n::translate("noeud.analyseAria", {{"liste", clinical::joinMarkLabels(person.marks, ", ")}});
+    out.marks.emplace(std::move(person.personId), std::move(person.marks));
+  }
+  const std::optional<clinical::Isolation> isolation = clinical::isolationFor(analysis, isolatedKey);
+  if (!isolation) return;
+  for (const doc::Node& node : out.nodes)
+    if (!isolation->keeps(node.id)) out.dimmed.insert(node.id);
+  for (const clinical::HouseholdFrame& frame : out.frames) out.dimmed.insert(frame.id);
+  for (const doc::Edge& edge : out.edges)
+    if (isolation->fades(edge)) out.dimmed.insert(edge.id);
+}
+
+}  // namespace
 
 DisplayLists displayLists(const doc::Document& document, const DisplayOptions& options) {
   DisplayLists out;
@@ -38,6 +60,8 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
       out.labels[node.id] = i18n::translate("aria.pointUnion");
     }
   }
+  if (options.analysis) applyAnalysis(*options.analysis, options.isolatedKey, out);
+
   std::unordered_set<std::string> unionsWithRight;
   for (const doc::Edge& edge : out.edges) {
     if (doc::isCoupleEdge(edge) && doc::textOf(edge.targetHandle) == doc::handle::kUnionRight)
@@ -56,8 +80,10 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
 
 DisplayChange DisplayCache::update(const doc::Document& document, const DisplayOptions& options, bool whole,
                                    const std::unordered_set<std::string>& changedPersons) {
+  // The analysis marks and isolation follow every change: with the analysis
+  // shown, the whole list is rebuilt.
   const bool patchable = valid_ && !whole && !clinical::isActiveAnonymity(options.anonymityMode) &&
-                         options == options_;
+                         !options.analysis && options == options_;
   if (!patchable) {
     lists_ = displayLists(document, options);
     options_ = options;

@@ -3,14 +3,18 @@
 // The lists the canvas shows, derived from the document on every change:
 // names and household labels as the anonymity mode shows them, the household
 // frames, the couple data harmonised and the kinship marks of every line, and
-// an accessible label for every person and line. Nothing here is stored.
+// an accessible label for every person and line; with the analysis panel
+// open, the analysis dots of every person and the dimming of what an
+// isolated item leaves out. Nothing here is stored.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "core/clinical/analysis.h"
 #include "core/clinical/households.h"
 #include "core/document/model.h"
 
@@ -21,6 +25,9 @@ struct DisplayOptions {
   clinical::MeasuredSizes measured;
   // The nodes of folded branches: not shown, nor the lines that touch them.
   std::unordered_set<std::string> hidden;
+  // The newest analysis while its panel is open, and the isolated item's key.
+  const clinical::AnalysisResult* analysis = nullptr;
+  std::optional<std::string> isolatedKey;
   friend bool operator==(const DisplayOptions&, const DisplayOptions&) = default;
 };
 
@@ -33,6 +40,10 @@ struct DisplayLists {
   std::unordered_map<std::string, std::string> labels;
   // The left half of a couple drawn in two halves takes no keyboard focus.
   std::unordered_set<std::string> unfocusableEdges;
+  // The analysis dots of the persons who have any.
+  std::unordered_map<std::string, std::vector<clinical::Mark>> marks;
+  // The nodes, frames and lines an isolated item leaves out.
+  std::unordered_set<std::string> dimmed;
 };
 
 DisplayLists displayLists(const doc::Document& document, const DisplayOptions& options);

@@ -471,12 +471,14 @@ QString DossierView::title() const {
 void DossierView::refresh() {
   refreshPending_ = false;
   if (!editor_) return;
+  DisplayOptions options;
+  options.anonymityMode = editor_->anonymityMode();
+  options.measured = canvas_->measuredSizes();
+  options.hidden = editor_->hiddenNodes();
   // Typing in a person's record redraws that person (and the lines named
   // after it), not the genogram.
   const ChangeScope changes = editor_->takeChanges();
-  const DisplayChange change =
-      display_.update(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->hiddenNodes()},
-                      changes.whole, changes.persons);
+  const DisplayChange change = display_.update(editor_->document(), options, changes.whole, changes.persons);
   const DisplayLists& lists = display_.lists();
   CanvasContent content;
   content.frames = lists.frames;

@@ -537,6 +537,15 @@ AnalysisResult computeAnalysis(const std::vector<doc::Node>& nodes, const std::v
   return result;
 }
 
+std::string joinMarkLabels(const std::vector<Mark>& marks, std::string_view separator) {
+  std::string out;
+  for (const Mark& mark : marks) {
+    if (!out.empty()) out += separator;
+    out += mark.libelle;
+  }
+  return out;
+}
+
 std::vector<PersonMarks> analysisMarks(const std::vector<Counter>& counters, const std::vector<doc::Node>& nodes) {
   std::vector<std::unordered_set<std::string_view>> members;
   for (const Counter& counter : counters) members.emplace_back(counter.noeuds.begin(), counter.noeuds.end());

@@ -124,6 +124,10 @@ struct PersonMarks {
   friend bool operator==(const PersonMarks&, const PersonMarks&) = default;
 };
 
+// The marks' labels joined: " · " for the tooltip of the dots, ", " for the
+// words said to assistive technology.
+std::string joinMarkLabels(const std::vector<Mark>& marks, std::string_view separator);
+
 // For every person, in node order, the counters whose nodes hold it.
 std::vector<PersonMarks> analysisMarks(const std::vector<Counter>& counters, const std::vector<doc::Node>& nodes);
 
