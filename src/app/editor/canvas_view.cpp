@@ -759,6 +759,12 @@ bool CanvasView::coversOtherSymbol(const QRect& viewportRect, const std::string&
   return false;
 }
 
+std::optional<QPointF> CanvasView::personCentre(const std::string& personId) const {
+  const PersonItem* item = impl_->personItem(personId);
+  if (!item) return std::nullopt;
+  return item->mapRectToScene(item->wholeBox()).center();
+}
+
 void CanvasView::focusPerson(const std::string& personId) {
   PersonItem* item = impl_->personItem(personId);
   if (!item) return;

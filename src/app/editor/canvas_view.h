@@ -104,6 +104,9 @@ class CanvasView : public QGraphicsView {
   // Whether the symbol of a person other than `except` lies under a viewport
   // rectangle (the halo keeps its buttons off the neighbours).
   bool coversOtherSymbol(const QRect& viewportRect, const std::string& except) const;
+  // The middle of the whole person (symbol, dates, name) in scene
+  // coordinates, as drawn; none when the person is not on the canvas.
+  std::optional<QPointF> personCentre(const std::string& personId) const;
   // Gives the keyboard focus to the person's item.
   void focusPerson(const std::string& personId);
   // The person whose item has the keyboard focus, if any.

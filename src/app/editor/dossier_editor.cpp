@@ -41,6 +41,74 @@ bool movedAny(const std::vector<doc::Node>& before, const std::vector<doc::Node>
 
 }  // namespace
 
+// ---------------------------------------------------------------------------
+// Analysis
+
+const clinical::AnalysisResult* DossierEditor::analysis() const {
+  if (!analysisOpen()) return nullptr;
+  // Its texts are in the language of the moment.
+  const std::string language = i18n::currentLanguage();
+  if (!analysis_ || analysisRevision_ != revision_ || analysisLanguage_ != language) {
+    analysis_ = clinical::computeAnalysis(document_.nodes, document_.edges);
+    analysisRevision_ = revision_;
+    analysisLanguage_ = language;
+  }
+  return &*analysis_;
+}
+
+void DossierEditor::toggleIsolation(const std::string& key) {
+  isolated_ = clinical::toggleIsolation(isolated_, key);
+  notify();
+}
+
+bool DossierEditor::releaseIsolation() {
+  if (!isolated_) return false;
+  isolated_.reset();
+  notify();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Households
+
+void DossierEditor::renameHousehold(const std::string& text) {
+  if (!selectedHousehold_) return;
+  const std::string oldKey = *selectedHousehold_;
+  clinical::HouseholdRename renamed = clinical::renameHousehold(document_.nodes, oldKey, text);
+  selectedHousehold_ = std::move(renamed.selected);
+  if (renamed.nodes != document_.nodes) {
+    doc::Document next = document_;
+    next.nodes = std::move(renamed.nodes);
+    // A burst of typing keeps the key of the name the household had when it
+    // began (the name before each keystroke changes with every keystroke).
+    if (!renameBurst_ || history_.lastKey() != renameBurst_) renameBurst_ = clinical::renameCoalescingKey(oldKey);
+    commit(std::move(next), renameBurst_);
+  } else {
+    notify();
+  }
+}
+
+void DossierEditor::removeFromHousehold(const std::string& personId) {
+  std::vector<doc::Node> nodes = clinical::removeFromHousehold(document_.nodes, personId);
+  if (nodes == document_.nodes) return;
+  doc::Document next = document_;
+  next.nodes = std::move(nodes);
+  commit(std::move(next), std::nullopt);
+}
+
+void DossierEditor::dissolveHousehold() {
+  if (!selectedHousehold_) return;
+  std::vector<doc::Node> nodes = clinical::dissolveHousehold(document_.nodes, *selectedHousehold_);
+  selectedHousehold_.reset();
+  if (nodes == document_.nodes) {
+    notify();
+    return;
+  }
+  doc::Document next = document_;
+  next.nodes = std::move(nodes);
+  commit(std::move(next), std::nullopt);
+}
+
 std::string nextGender(std::string_view gender) {
   if (gender == doc::gender::kHomme) return std::string(doc::gender::kFemme);
   if (gender == doc::gender::kFemme) return {};
@@ -260,6 +328,8 @@ void DossierEditor::closeInspector() {
 void DossierEditor::setAnalysisOpen(bool open) {
   if (open == analysisOpen_) return;
   analysisOpen_ = open;
+  // Closing the panel, or opening it again, shows the whole family.
+  isolated_.reset();
   if (open) {
     layersOpen_ = false;
     inspectorOpen_ = false;
@@ -326,12 +396,27 @@ std::optional<clinical::Layer> DossierEditor::selectedLayer() const {
 }
 
 void DossierEditor::toggleSelectedLayer() {
-  const doc::Node* person = selectedPerson();
-  if (!person) return;
-  clinical::LayerToggle toggled = clinical::toggleLayer(layers(), folded_, person->id, selectedPerson_);
+  if (const doc::Node* person = selectedPerson()) toggleLayer(person->id);
+}
+
+void DossierEditor::toggleLayer(const std::string& attacheId) {
+  clinical::LayerToggle toggled = clinical::toggleLayer(layers(), folded_, attacheId, selectedPerson_);
   folded_ = std::move(toggled.folded);
   if (toggled.clearSelection) clearSelection();
   notify();
+}
+
+void DossierEditor::unfoldAll() {
+  if (folded_.empty()) return;
+  folded_.clear();
+  notify();
+}
+
+std::size_t DossierEditor::foldedCount() const {
+  if (folded_.empty()) return 0;
+  return static_cast<std::size_t>(std::count_if(folded_.begin(), folded_.end(), [this](const std::string& id) {
+    return clinical::findLayer(layers(), id) != nullptr;
+  }));
 }
 
 void DossierEditor::startLink(PendingLink link) {

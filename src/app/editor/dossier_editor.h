@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/editor/history.h"
+#include "core/clinical/analysis.h"
 #include "core/clinical/layers.h"
 #include "core/base/iso_time.h"
 #include "core/document/kinship_operations.h"
@@ -211,6 +212,33 @@ class DossierEditor {
   doc::HalfSiblingConnectors planHalfSiblings() const;
   void applyHalfSiblings(const doc::HalfSiblingConnectors& plan);
 
+  // ---- analysis: worked out only while its panel is open, once per change
+  // The newest analysis; none while the panel is closed.
+  const clinical::AnalysisResult* analysis() const;
+  // The item whose persons stand out alone on the canvas, if any.
+  const std::optional<std::string>& isolatedItem() const { return isolated_; }
+  // Clicking an item isolates it, clicking it again releases it.
+  void toggleIsolation(const std::string& key);
+  // False when nothing was isolated.
+  bool releaseIsolation();
+
+  // ---- folding branches
+  // Folds or unfolds the branch hanging on this person; a selection inside
+  // it goes, and the inspector with it.
+  void toggleLayer(const std::string& attacheId);
+  void unfoldAll();
+  // How many of the folded branches still exist.
+  std::size_t foldedCount() const;
+
+  // ---- the household whose panel is open
+  // Every member takes the new name as typed (a burst of typing is one undo
+  // step); the name of another household merges the two; a blank name
+  // empties the household and closes its panel.
+  void renameHousehold(const std::string& text);
+  void removeFromHousehold(const std::string& personId);
+  // Every member leaves; nobody is deleted.
+  void dissolveHousehold();
+
   // The layout order and positions after a change of structure; public for
   // the view's first display. True when the positions or the order changed.
   bool reconcileLayout();
@@ -246,6 +274,11 @@ class DossierEditor {
   std::optional<std::string> selectedEdge_;
   std::optional<std::string> renaming_;
   clinical::FoldedSet folded_;
+  std::optional<std::string> isolated_;
+  std::optional<std::string> renameBurst_;
+  mutable std::optional<clinical::AnalysisResult> analysis_;
+  mutable std::uint64_t analysisRevision_ = 0;
+  mutable std::string analysisLanguage_;
   mutable std::optional<clinical::LayerTree> layers_;
   mutable std::uint64_t layersRevision_ = 0;
   bool inspectorOpen_ = false;

@@ -5,13 +5,18 @@
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/link_inspector.h"
 #include "app/inspectors/person_inspector.h"
+#include "app/panels/analysis_panel.h"
+#include "app/panels/household_panel.h"
+#include "app/panels/layers_panel.h"
 
 namespace geno::app::editor {
 
 void DossierView::installPanels() {
   installOverlay(OverlayPanel::Link, new inspectors::LinkInspector(*this, region_));
   installOverlay(OverlayPanel::Person, new PersonInspector(*this, region_));
-  // installColumn(ColumnPanel::Analysis, new AnalysisPanel(*this, body_));
+  installColumn(ColumnPanel::Analysis, new panels::AnalysisPanel(*this, body_));
+  installColumn(ColumnPanel::Layers, new panels::LayersPanel(*this, body_));
+  installOverlay(OverlayPanel::Household, new panels::HouseholdPanel(*this, region_));
 }
 
 }  // namespace geno::app::editor

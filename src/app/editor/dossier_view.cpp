@@ -31,6 +31,8 @@
 #include "app/guidance/tour_overlay.h"
 #include "app/editor/save_queue.h"
 #include "app/editor/status_badge.h"
+#include "app/panels/search_field.h"
+#include "app/panels/top_bar.h"
 #include "app/kit/background.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/floating_bar.h"
@@ -52,6 +54,11 @@ namespace geno::app::editor {
 namespace {
 
 constexpr int kBackupDelayMs = 2000;
+// Where a person picked in the search is shown.
+constexpr double kGoToZoom = 1.1;
+constexpr int kGoToMs = 400;
+// What the dossier's title keeps before the save badge gives up its words.
+constexpr int kTitleRoom = 160;
 
 // What the reading thread hands over: the editing state and whether laying
 // the family out changed it.
@@ -186,7 +193,12 @@ void DossierView::buildHeader() {
   titleLabel_ = new QLabel(header_);
   setRole(titleLabel_, Role::Heading);
   titleLabel_->setTextFormat(Qt::PlainText);
+  // The title gives way first (cut with an ellipsis) when the bar is short.
+  titleLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  titleLabel_->setMinimumWidth(60);
   row->addWidget(titleLabel_, 1);
+  tools_ = new panels::TopBarTools(*this, header_, this);
+  row->addWidget(tools_->search());
   badge_ = new StatusBadge(
       [this](const std::string& action) {
         if (action == "reauthorise") {
@@ -197,7 +209,11 @@ void DossierView::buildHeader() {
         }
       },
       header_);
+  // The badge's words give way on a narrow window (fitHeader): they never
+  // make the window wider.
   row->addWidget(badge_);
+  row->addWidget(tools_->layersButton());
+  row->addWidget(tools_->analysisButton());
   ActionsMenuOperations operations;
   operations.reorganise = [this] { reorganise(); };
   operations.linkHalfSiblings = [this] { linkHalfSiblings(); };
@@ -219,6 +235,7 @@ void DossierView::buildHeader() {
   actionsButton_ = new ActionsButton(std::move(operations), header_);
   actionsButton_->setEnabled(false);  // until the dossier is read
   row->addWidget(actionsButton_);
+  row->addWidget(tools_->helpButton());
 }
 
 void DossierView::buildCanvasRegion() {
@@ -293,8 +310,12 @@ void DossierView::buildCanvasRegion() {
     if (editor_) editor_->selectEdge(id);
     scheduleRefresh();
   });
-  connect(canvas_, &CanvasView::frameClicked, this, [this](const std::string&) {
-    if (editor_) editor_->clearSelection();
+  connect(canvas_, &CanvasView::frameClicked, this, [this](const std::string& label) {
+    if (!editor_) return;
+    // Under anonymisation the tag shows "Foyer A": the panel manages the
+    // household as entered.
+    const auto stored = householdLabels_.find(label);
+    editor_->selectHousehold(stored == householdLabels_.end() ? label : stored->second);
     scheduleRefresh();
   });
   connect(canvas_, &CanvasView::backgroundClicked, this, [this] {
@@ -477,11 +498,20 @@ void DossierView::refresh() {
   options.hidden = editor_->hiddenNodes();
   // Typing in a person's record redraws that person (and the lines named
   // after it), not the genogram.
+  options.analysis = editor_->analysis();
+  options.isolatedKey = editor_->isolatedItem();
   const ChangeScope changes = editor_->takeChanges();
   const DisplayChange change = display_.update(editor_->document(), options, changes.whole, changes.persons);
   const DisplayLists& lists = display_.lists();
   CanvasContent content;
   content.frames = lists.frames;
+  content.marks = lists.marks;
+  content.dimmed = lists.dimmed;
+  if (const auto& household = editor_->selectedHousehold()) {
+    for (const auto& [shown, stored] : lists.householdLabels)
+      if (stored == *household) content.selectedFrameId = std::string(clinical::kFrameIdPrefix) + shown;
+  }
+  householdLabels_ = lists.householdLabels;
   content.eventsVisible = editor_->eventsVisible();
   content.selectedPersonId = editor_->selectedPersonId();
   content.selectedEdgeId = editor_->selectedEdgeId();
@@ -503,7 +533,8 @@ void DossierView::refresh() {
     canvas_->patchContent(lists.nodes, labels, {change.persons, change.lineLabels, change.frames}, std::move(content));
   }
 
-  titleLabel_->setText(title());
+  titleLabel_->setProperty("fullText", title());
+  tools_->refresh();
   const std::string name = shownName();
   canvas_->setAccessibleName(name.empty() ? text("app.canevasAriaSansNom") : text("app.canevasAria", {{"nom", name}}));
   undoButton_->setEnabled(editor_->history().canUndo());
@@ -516,6 +547,7 @@ void DossierView::refresh() {
   const platform::BackupBadge state = platform::badgeFor(saveFailed_, backupState_, reminder, lastExport.has_value());
   badge_->setBadge(state);
   actionsButton_->refresh();
+  fitHeader();
 
   // The linking banner.
   if (const auto& link = editor_->linking()) {
@@ -590,6 +622,22 @@ void DossierView::writeBackup() {
   }
 }
 
+void DossierView::fitHeader() {
+  // A narrow window: the badge's words give way (its dot stays, with the
+  // words as its tooltip and accessible name).
+  badge_->setCompact(false);
+  const int wanted = header_->layout()->sizeHint().width() - titleLabel_->sizeHint().width() + kTitleRoom;
+  if (wanted > header_->width()) badge_->setCompact(true);
+  elideTitle();
+}
+
+void DossierView::elideTitle() {
+  const QString title = titleLabel_->property("fullText").toString();
+  titleLabel_->setText(titleLabel_->fontMetrics().elidedText(title, Qt::ElideRight, titleLabel_->width()));
+  titleLabel_->setToolTip(titleLabel_->text() == title ? QString() : title);
+  titleLabel_->setAccessibleName(title);
+}
+
 void DossierView::placeOverlays() {
   historyBar_->adjustSize();
   historyBar_->move(12, 12);
@@ -599,7 +647,9 @@ void DossierView::placeOverlays() {
     banner_->move((region_->width() - banner_->width()) / 2, region_->height() - banner_->height() - 24);
     banner_->raise();
   }
-  if (auto overlay = overlays_.find(shown_.overlay); overlay != overlays_.end() && overlay->second->isVisible())
+  // Also while it is being shown: showing it may lay the view out again
+  // (a column closing in the same change widens the canvas).
+  if (auto overlay = overlays_.find(shown_.overlay); overlay != overlays_.end())
     overlay->second->placeOver(region_->rect());
 }
 
@@ -860,6 +910,8 @@ void DossierView::linkHalfSiblings() {
 
 bool DossierView::eventFilter(QObject* watched, QEvent* event) {
   if (watched == region_ && event->type() == QEvent::Resize) placeOverlays();
+  if (watched == header_ && event->type() == QEvent::Resize) fitHeader();
+  if (watched == titleLabel_ && event->type() == QEvent::Resize) elideTitle();
   if (event->type() == QEvent::MouseButtonPress && editor_ && isVisible()) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Once per press: only its delivery to the widget under the pointer
@@ -887,6 +939,14 @@ bool DossierView::handleKey(QKeyEvent* event) {
   QWidget* focus = QApplication::focusWidget();
   const bool inField = isTextInput(focus);
   const Qt::KeyboardModifiers mods = event->modifiers();
+  // Ctrl+F: to the search field, from anywhere in the view.
+  if ((mods & Qt::ControlModifier) && event->key() == Qt::Key_F) {
+    tools_->search()->setFocus(Qt::ShortcutFocusReason);
+    tools_->search()->selectAll();
+    return true;
+  }
+  // The search field's Escape closes its list first.
+  if (event->key() == Qt::Key_Escape && focus == tools_->search() && tools_->search()->listShown()) return false;
   if ((mods & Qt::ControlModifier) && !inField) {
     if (event->key() == Qt::Key_Z) {
       if (mods & Qt::ShiftModifier) redo();
@@ -919,7 +979,8 @@ bool DossierView::handleKey(QKeyEvent* event) {
       return true;
     }
     if (shown_.column == ColumnPanel::Analysis) {
-      editor_->setAnalysisOpen(false);
+      // First the isolated item, then the panel.
+      if (!editor_->releaseIsolation()) editor_->setAnalysisOpen(false);
       return true;
     }
     if (editor_->selectedPersonId() && !inField) {
@@ -937,6 +998,13 @@ bool DossierView::handleKey(QKeyEvent* event) {
     return true;
   }
   return false;
+}
+
+void DossierView::goToPerson(const std::string& personId) {
+  if (!editor_ || !doc::findNode(editor_->document().nodes, personId)) return;
+  editor_->selectPerson(personId);
+  refresh();
+  if (const auto centre = canvas_->personCentre(personId)) canvas_->centreOn(*centre, kGoToZoom, kGoToMs);
 }
 
 QWidget* makeDossierView(Session& session, const std::string& dossierId, std::function<void()> back, QWidget* parent) {

@@ -33,6 +33,10 @@ namespace geno::app {
 class Session;
 }
 
+namespace geno::app::panels {
+class TopBarTools;
+}
+
 namespace geno::app::editor {
 
 class ActionsButton;
@@ -68,6 +72,11 @@ class DossierView : public QWidget {
   void redrawNow();
   // The same, then waits for the store.
   void flush();
+
+  // The search, the layers and analysis buttons and the help button.
+  panels::TopBarTools* topBar() const { return tools_; }
+  // Selects the person and glides the view to it (the search's pick).
+  void goToPerson(const std::string& personId);
 
   // The flows of the keyboard, the halo and the menus.
   void undo();
@@ -132,6 +141,9 @@ class DossierView : public QWidget {
   void save();
   void writeBackup();
   void placeOverlays();
+  // Fits the top bar into the window's width.
+  void fitHeader();
+  void elideTitle();
   // Made in their own file, one line per panel module.
   void installPanels();
   void installOverlay(OverlayPanel kind, DossierPanel* panel);
@@ -163,6 +175,9 @@ class DossierView : public QWidget {
   QLabel* titleLabel_ = nullptr;
   StatusBadge* badge_ = nullptr;
   ActionsButton* actionsButton_ = nullptr;
+  panels::TopBarTools* tools_ = nullptr;
+  // Household label as shown → as stored (the frames show the former).
+  std::map<std::string, std::string> householdLabels_;
   QLabel* loading_ = nullptr;
   QWidget* body_ = nullptr;  // the canvas area and the column beside it
   QWidget* region_ = nullptr;

@@ -32,6 +32,8 @@ class UndoHistory {
   bool canUndo() const { return !past_.empty(); }
   bool canRedo() const { return !future_.empty(); }
   std::size_t pastSize() const { return past_.size(); }
+  // The key of the last step recorded, until an undo or redo.
+  const std::optional<std::string>& lastKey() const { return lastKey_; }
 
  private:
   std::deque<doc::Document> past_;

@@ -94,6 +94,10 @@ void StatusBadge::setBadge(const platform::BackupBadge& badge) {
   panelAction_->setVisible(!badge.actionLabel.empty());
 }
 
+void StatusBadge::setCompact(bool compact) {
+  setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+}
+
 void StatusBadge::openPanel() {
   panel_->adjustSize();
   // Under the badge, its right edge on the badge's, inside the window.

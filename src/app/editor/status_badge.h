@@ -26,6 +26,8 @@ class StatusBadge : public QToolButton {
   StatusBadge(std::function<void(const std::string& action)> act, QWidget* parent);
 
   void setBadge(const platform::BackupBadge& badge);
+  // Only the dot, when the top bar is short of room.
+  void setCompact(bool compact);
   const platform::BackupBadge& badge() const { return badge_; }
   QFrame* panel() const { return panel_; }
   void openPanel();

@@ -92,7 +92,12 @@ QPushButton[role="danger"]:hover, QToolButton[role="danger"]:hover { background:
 QPushButton[role="pill"] { border-radius: 14px; padding: 4px 14px; }
 QPushButton[role="quiet"], QToolButton[role="quiet"] { background: transparent; border: 1px solid transparent; }
 QPushButton[role="quiet"]:hover, QToolButton[role="quiet"]:hover { background: %6; border-color: %3; }
-QPushButton[role="quiet"]:checked, QToolButton[role="quiet"]:checked { background: %8; border-color: %7; color: %7; }
+QPushButton[role="quiet"]:checked, QToolButton[role="quiet"]:checked, QPushButton[standOut="true"] { background: %8; border-color: %7; color: %7; }
+QPushButton[panelRow="true"] { padding: 0; border-radius: 8px; border-color: %3; }
+QPushButton[panelRow="true"]:checked { background: %8; border-color: %7; color: %1; }
+QListWidget#searchResults { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; }
+QListWidget#searchResults::item { padding: 6px 8px; border-radius: 6px; }
+QListWidget#searchResults::item:selected { background: %8; color: %1; }
 QPushButton[role="link"] { background: transparent; border: none; color: %7; padding: 2px 0; text-decoration: underline; text-align: left; }
 QPushButton[role="link"]:hover { color: #1f4e45; }
 QPushButton[role="link"]:focus { background: %8; border-radius: 4px; }

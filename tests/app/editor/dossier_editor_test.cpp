@@ -43,6 +43,15 @@ struct Fixture {
   std::string firstName(const std::string& id) const { return doc::textOf(doc::identityOf(node(id)).firstName); }
 };
 
+// What the canvas shows, as the dossier view asks for it.
+DisplayLists shownLists(const Fixture& f) {
+  DisplayOptions options;
+  options.hidden = f.editor.hiddenNodes();
+  options.analysis = f.editor.analysis();
+  options.isolatedKey = f.editor.isolatedItem();
+  return displayLists(f.editor.document(), options);
+}
+
 TEST(DossierEditor, QuickAddedSisterTakesTheNameAndOpensHerFirstNameForTyping) {
   Fixture f;
   f.editor.selectPerson("patient");
@@ -236,14 +245,142 @@ TEST(DossierEditor, FoldingAPartnersFamilyHidesItFromTheDisplayOnly) {
   const doc::Document stored = f.editor.document();
   f.editor.toggleSelectedLayer();
   EXPECT_EQ(f.editor.document(), stored);  // folding is no edit
-  const DisplayLists shown = displayLists(f.editor.document(), {"aucun", {}, f.editor.hiddenNodes()});
+  const DisplayLists shown = shownLists(f);
   // Anne, Bob and their union stay; Bob's parents, their union and their lines go.
   EXPECT_EQ(shown.nodes.size(), 3u);
   for (const doc::Edge& e : shown.edges) {
     EXPECT_TRUE(doc::findNode(shown.nodes, e.source) && doc::findNode(shown.nodes, e.target));
   }
   f.editor.toggleSelectedLayer();
-  EXPECT_EQ(displayLists(f.editor.document(), {"aucun", {}, f.editor.hiddenNodes()}).nodes.size(), stored.nodes.size());
+  EXPECT_EQ(shownLists(f).nodes.size(), stored.nodes.size());
+}
+
+// Anne (patient) and Bob with Bob's parents: a branch to fold.
+void addBobsFamily(Fixture& f) {
+  f.editor.selectPerson("patient");
+  const std::string bob = *f.editor.addRelative("conjoint", {.firstName = "Bob", .gender = "homme"}).newPersonId;
+  f.editor.selectPerson(bob);
+  f.editor.addRelative("pere", {.firstName = "Paul", .gender = "homme"});
+  f.editor.addRelative("mere", {.firstName = "Rose", .gender = "femme"});
+}
+
+std::string idOf(const Fixture& f, const std::string& firstName) {
+  for (const doc::Node& n : f.editor.document().nodes)
+    if (doc::isPerson(n) && doc::textOf(doc::identityOf(n).firstName) == firstName) return n.id;
+  return {};
+}
+
+TEST(DossierEditor, FoldingFromThePanelClearsASelectionInsideAndUnfoldAllBringsEverythingBack) {
+  Fixture f;
+  addBobsFamily(f);
+  const std::string bob = idOf(f, "Bob");
+  f.editor.selectPerson(idOf(f, "Paul"));
+  f.editor.toggleLayer(bob);
+  EXPECT_EQ(f.editor.foldedCount(), 1u);
+  EXPECT_FALSE(f.editor.selectedPersonId());  // Paul went with the branch
+  // A selection outside the branch stays.
+  f.editor.toggleLayer(bob);
+  f.editor.selectPerson("patient");
+  f.editor.toggleLayer(bob);
+  EXPECT_EQ(f.editor.selectedPersonId(), "patient");
+  // A folded id whose branch is gone is not counted.
+  f.editor.unfoldAll();
+  EXPECT_EQ(f.editor.foldedCount(), 0u);
+  EXPECT_TRUE(f.editor.hiddenNodes().empty());
+}
+
+TEST(DossierEditor, AnalysisIsWorkedOutOnlyWhileItsPanelIsOpenAndIsolationDimsTheRest) {
+  Fixture f;
+  addBobsFamily(f);
+  EXPECT_EQ(f.editor.analysis(), nullptr);
+  f.editor.setAnalysisOpen(true);
+  const clinical::AnalysisResult* result = f.editor.analysis();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(f.editor.analysis(), result);  // once per change
+  ASSERT_FALSE(result->manques.empty());
+  const clinical::AnalysisItem missing = result->manques.front();  // births not given
+
+  // Paul is deceased: a counter, a dot under him.
+  f.editor.selectPerson(idOf(f, "Paul"));
+  doc::Document changed = f.editor.document();
+  for (doc::Node& n : changed.nodes)
+    if (n.id == idOf(f, "Paul")) doc::identityFor(n).isDeceased = true;
+  f.editor.replaceDocument(changed);
+  ASSERT_EQ(f.editor.analysis()->compteurs.size(), 1u);
+  EXPECT_EQ(f.editor.analysis()->compteurs[0].cle, "deces");
+
+  DisplayLists shown = shownLists(f);
+  ASSERT_EQ(shown.marks.size(), 1u);
+  EXPECT_EQ(shown.marks.at(idOf(f, "Paul"))[0].libelle, "Décès");
+  EXPECT_NE(shown.labels.at(idOf(f, "Paul")).find("Analyse : Décès"), std::string::npos);
+  EXPECT_TRUE(shown.dimmed.empty());
+
+  f.editor.toggleIsolation("deces");
+  shown = shownLists(f);
+  // Everyone but Paul, and every line with an end outside, is dimmed.
+  EXPECT_FALSE(shown.dimmed.contains(idOf(f, "Paul")));
+  EXPECT_TRUE(shown.dimmed.contains("patient"));
+  for (const doc::Edge& e : shown.edges) EXPECT_TRUE(shown.dimmed.contains(e.id));
+
+  // Clicking the isolated item again releases it; closing the panel too.
+  f.editor.toggleIsolation("deces");
+  EXPECT_FALSE(f.editor.isolatedItem());
+  f.editor.toggleIsolation(missing.cle);
+  EXPECT_TRUE(f.editor.releaseIsolation());
+  EXPECT_FALSE(f.editor.releaseIsolation());
+  f.editor.toggleIsolation(missing.cle);
+  f.editor.setAnalysisOpen(false);
+  EXPECT_FALSE(f.editor.isolatedItem());
+  EXPECT_EQ(f.editor.analysis(), nullptr);
+}
+
+TEST(DossierEditor, RenamingAHouseholdKeystrokeByKeystrokeIsOneUndoStepAndCanMergeOrEmptyIt) {
+  std::vector<doc::Node> nodes = {person("patient", "Anne", "Martin", "femme"), person("b", "Bob", "Roy", "homme"),
+                                  person("c", "Cléo", "Roy", "femme")};
+  doc::metadataFor(nodes[0]).household = "Nord";
+  doc::metadataFor(nodes[1]).household = "Nord ";  // the same household
+  doc::metadataFor(nodes[2]).household = "Sud";
+  Fixture f(nodes);
+  const auto households = [&f] {
+    std::vector<std::string> out;
+    for (const doc::Node& n : f.editor.document().nodes) out.push_back(doc::textOf(doc::metadataOf(n).household));
+    return out;
+  };
+  f.editor.selectHousehold("Nord");
+  const std::size_t steps = f.editor.history().pastSize();
+  for (const char* typed : {"Nord-", "Nord-E", "Nord-Es", "Nord-Est"}) {
+    f.now += 300ms;
+    f.editor.renameHousehold(typed);
+  }
+  EXPECT_EQ(households(), (std::vector<std::string>{"Nord-Est", "Nord-Est", "Sud"}));
+  EXPECT_EQ(f.editor.selectedHousehold(), "Nord-Est");
+  EXPECT_EQ(f.editor.history().pastSize(), steps + 1);
+  f.editor.undo();
+  EXPECT_EQ(households(), (std::vector<std::string>{"Nord", "Nord ", "Sud"}));
+  f.editor.redo();
+
+  // The name of another household merges the two.
+  f.now += 2s;
+  f.editor.renameHousehold("Sud");
+  EXPECT_EQ(households(), (std::vector<std::string>{"Sud", "Sud", "Sud"}));
+  EXPECT_EQ(f.editor.shownPanels().overlay, OverlayPanel::Household);
+
+  // A member leaves; dissolving empties the rest and deletes nobody.
+  f.editor.removeFromHousehold("b");
+  EXPECT_EQ(households(), (std::vector<std::string>{"Sud", "", "Sud"}));
+  f.editor.dissolveHousehold();
+  EXPECT_EQ(households(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(f.editor.document().nodes.size(), 3u);
+  EXPECT_EQ(f.editor.shownPanels().overlay, OverlayPanel::None);
+  f.editor.undo();
+  EXPECT_EQ(households(), (std::vector<std::string>{"Sud", "", "Sud"}));
+
+  // A blank name empties the household and closes its panel.
+  f.editor.selectHousehold("Sud");
+  f.now += 2s;
+  f.editor.renameHousehold("  ");
+  EXPECT_FALSE(f.editor.selectedHousehold());
+  EXPECT_EQ(f.editor.shownPanels().overlay, OverlayPanel::None);
 }
 
 TEST(DossierEditor, HalfSiblingsWithoutAnyDrawNothing) {
