@@ -138,8 +138,11 @@ class CanvasTest : public QObject {
                                  << "e";
     QTest::newRow("filiation") << QPointF(180, 100) << "edgeClicked"
                                << "fc";
-    QTest::newRow("frame border") << QPointF(-40, 60) << "frameClicked"
-                                  << "Maison";
+    QTest::newRow("frame tag") << QPointF(-20, -60) << "frameClicked"
+                               << "Maison";
+    // Only the tag takes the pointer: the dashed border is the canvas's.
+    QTest::newRow("frame border") << QPointF(-40, 60) << "backgroundClicked"
+                                  << "";
     QTest::newRow("empty canvas") << QPointF(700, 500) << "backgroundClicked"
                                   << "";
     QTest::newRow("inside a frame") << QPointF(-20, 120) << "backgroundClicked"
