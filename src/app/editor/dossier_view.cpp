@@ -28,6 +28,7 @@
 #include "app/editor/duplicate_dialog.h"
 #include "app/editor/dossier_panel.h"
 #include "app/editor/halo.h"
+#include "app/guidance/help_dialog.h"
 #include "app/guidance/tour_overlay.h"
 #include "app/editor/save_queue.h"
 #include "app/editor/status_badge.h"
@@ -198,6 +199,7 @@ void DossierView::buildHeader() {
   titleLabel_->setMinimumWidth(60);
   row->addWidget(titleLabel_, 1);
   tools_ = new panels::TopBarTools(*this, header_, this);
+  connect(tools_, &panels::TopBarTools::helpRequested, this, [this] { guidance::openDossierHelp(this); });
   row->addWidget(tools_->search());
   badge_ = new StatusBadge(
       [this](const std::string& action) {
