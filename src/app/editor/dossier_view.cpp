@@ -199,7 +199,7 @@ void DossierView::buildHeader() {
   titleLabel_->setMinimumWidth(60);
   row->addWidget(titleLabel_, 1);
   tools_ = new panels::TopBarTools(*this, header_, this);
-  connect(tools_, &panels::TopBarTools::helpRequested, this, [this] { guidance::openDossierHelp(this); });
+  connect(tools_, &panels::TopBarTools::helpRequested, this, [this] { openDossierHelp(this); });
   row->addWidget(tools_->search());
   badge_ = new StatusBadge(
       [this](const std::string& action) {
@@ -795,8 +795,11 @@ void DossierView::exportBackup() {
 PrintInputs DossierView::printInputs() const {
   PrintInputs inputs;
   if (!editor_) return inputs;
-  DisplayLists lists =
-      displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), editor_->hiddenNodes()});
+  DisplayOptions options;
+  options.anonymityMode = editor_->anonymityMode();
+  options.measured = canvas_->measuredSizes();
+  options.hidden = editor_->hiddenNodes();
+  DisplayLists lists = displayLists(editor_->document(), options);
   inputs.nodes = std::move(lists.nodes);
   inputs.edges = std::move(lists.edges);
   inputs.title = titleName();
@@ -825,7 +828,10 @@ void DossierView::exportImage(ImageFormat format) {
 void DossierView::openEventsPage() {
   if (!editor_ || OutputPage::openOver(this)) return;
   // Every event, the folded branches' included, with the names as shown.
-  DisplayLists lists = displayLists(editor_->document(), {editor_->anonymityMode(), canvas_->measuredSizes(), {}});
+  DisplayOptions options;
+  options.anonymityMode = editor_->anonymityMode();
+  options.measured = canvas_->measuredSizes();
+  DisplayLists lists = displayLists(editor_->document(), options);
   const bool anonymised = clinical::isActiveAnonymity(editor_->anonymityMode());
   std::string name = titleName();
   app::openEventsPage(this, {std::move(lists.nodes), std::move(lists.edges), name, anonymised},
