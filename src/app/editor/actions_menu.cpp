@@ -3,84 +3,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QWidgetAction>
 
-#include <array>
-
+#include "app/kit/icons.h"
 #include "app/kit/texts.h"
 #include "app/kit/theme.h"
 
 namespace geno::app::editor {
 namespace {
-
-enum class Glyph { Layout, Siblings, Events, Export, Duplicate, Import, Image, Calendar, Print };
-
-// Small line icons, drawn so that they look the same on every desktop.
-QIcon lineIcon(Glyph glyph) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(2, 2);
-  p.setPen(QPen(QColor(palette::kInkSoft), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  switch (glyph) {
-    case Glyph::Layout:
-      p.drawRect(QRectF(6, 2, 4, 4));
-      p.drawRect(QRectF(2, 10, 4, 4));
-      p.drawRect(QRectF(10, 10, 4, 4));
-      p.drawLine(QPointF(8, 6), QPointF(8, 8));
-      p.drawLine(QPointF(4, 8), QPointF(12, 8));
-      p.drawLine(QPointF(4, 8), QPointF(4, 10));
-      p.drawLine(QPointF(12, 8), QPointF(12, 10));
-      break;
-    case Glyph::Siblings:
-      p.drawLine(QPointF(2, 4), QPointF(14, 4));
-      p.drawLine(QPointF(4, 4), QPointF(4, 9));
-      p.drawLine(QPointF(12, 4), QPointF(12, 9));
-      p.drawRect(QRectF(2, 9, 4, 4));
-      p.drawEllipse(QRectF(10, 9, 4, 4));
-      break;
-    case Glyph::Events:
-      p.drawEllipse(QRectF(3, 3, 10, 10));
-      p.drawText(QRectF(3, 3, 10, 10), Qt::AlignCenter, QStringLiteral("A"));
-      break;
-    case Glyph::Export:
-      p.drawLine(QPointF(8, 2), QPointF(8, 10));
-      p.drawPolyline(QPolygonF({QPointF(5, 7), QPointF(8, 10), QPointF(11, 7)}));
-      p.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(3, 14), QPointF(13, 14), QPointF(13, 10)}));
-      break;
-    case Glyph::Duplicate:
-      p.drawRect(QRectF(2, 5, 8, 9));
-      p.drawPolyline(QPolygonF({QPointF(6, 5), QPointF(6, 2), QPointF(14, 2), QPointF(14, 11), QPointF(10, 11)}));
-      break;
-    case Glyph::Import:
-      p.drawLine(QPointF(8, 10), QPointF(8, 2));
-      p.drawPolyline(QPolygonF({QPointF(5, 5), QPointF(8, 2), QPointF(11, 5)}));
-      p.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(3, 14), QPointF(13, 14), QPointF(13, 10)}));
-      break;
-    case Glyph::Image:
-      p.drawRect(QRectF(2, 3, 12, 10));
-      p.drawPolyline(QPolygonF({QPointF(3, 12), QPointF(7, 8), QPointF(10, 11), QPointF(12, 9), QPointF(14, 11)}));
-      p.drawEllipse(QRectF(9.5, 5, 2, 2));
-      break;
-    case Glyph::Calendar:
-      p.drawRect(QRectF(2, 3, 12, 11));
-      p.drawLine(QPointF(2, 6.5), QPointF(14, 6.5));
-      p.drawLine(QPointF(5, 1.5), QPointF(5, 4));
-      p.drawLine(QPointF(11, 1.5), QPointF(11, 4));
-      break;
-    case Glyph::Print:
-      p.drawRect(QRectF(2, 6, 12, 6));
-      p.drawPolyline(QPolygonF({QPointF(4, 6), QPointF(4, 2), QPointF(12, 2), QPointF(12, 6)}));
-      p.drawRect(QRectF(4, 10, 8, 4));
-      break;
-  }
-  return QIcon(pixmap);
-}
 
 // A heading of the menu in small grey capitals: QMenu's own sections look
 // like disabled entries on most styles.
@@ -142,19 +73,19 @@ void ActionsButton::run(const std::function<void()>& operation) {
 void ActionsButton::fillMenu() {
   menu_->clear();
   menu_->setAccessibleName(app::text("actions.menuAria"));
-  const auto entry = [this](Glyph glyph, const QString& label, const QString& tip,
+  const auto entry = [this](Pictogram glyph, const QString& label, const QString& tip,
                             const std::function<void()>& operation) {
-    QAction* action = menu_->addAction(lineIcon(glyph), label);
+    QAction* action = menu_->addAction(pictogramIcon(glyph, QColor(palette::kInkSoft)), label);
     action->setToolTip(tip.isEmpty() ? label : tip);
     connect(action, &QAction::triggered, this, [this, operation] { run(operation); });
     return action;
   };
 
   addHeading(menu_, app::text("actions.miseEnPage"));
-  entry(Glyph::Layout, app::text("actions.reorganiser"), {}, operations_.reorganise);
-  entry(Glyph::Siblings, app::text("actions.demiFratries"), app::text("actions.demiFratries.aide"), operations_.linkHalfSiblings);
+  entry(Pictogram::Layout, app::text("actions.reorganiser"), {}, operations_.reorganise);
+  entry(Pictogram::Siblings, app::text("actions.demiFratries"), app::text("actions.demiFratries.aide"), operations_.linkHalfSiblings);
   const bool shown = !operations_.eventsVisible || operations_.eventsVisible();
-  entry(Glyph::Events, app::text(shown ? "actions.evenements.masquer" : "actions.evenements.afficher"),
+  entry(Pictogram::Events, app::text(shown ? "actions.evenements.masquer" : "actions.evenements.afficher"),
         app::text("actions.evenements.aide"), operations_.toggleEvents);
 
   addHeading(menu_, app::text("actions.anonymat"));
@@ -190,17 +121,17 @@ void ActionsButton::fillMenu() {
 
   menu_->addSeparator();
   addHeading(menu_, app::text("actions.dossier"));
-  entry(Glyph::Export, app::text("actions.exporter"), app::text("actions.exporter.aide"), operations_.exportBackup);
-  entry(Glyph::Duplicate, app::text("dossier.dupliquer.menu"), app::text("dossier.dupliquer.menu.aide"), operations_.duplicate);
-  entry(Glyph::Import, app::text("actions.importer"), {}, operations_.importFile);
+  entry(Pictogram::Export, app::text("actions.exporter"), app::text("actions.exporter.aide"), operations_.exportBackup);
+  entry(Pictogram::Duplicate, app::text("dossier.dupliquer.menu"), app::text("dossier.dupliquer.menu.aide"), operations_.duplicate);
+  entry(Pictogram::Import, app::text("actions.importer"), {}, operations_.importFile);
 
   menu_->addSeparator();
   addHeading(menu_, app::text("actions.partager"));
-  entry(Glyph::Image, app::text("actions.image"), app::text("actions.image.aide"), operations_.exportImage);
-  entry(Glyph::Image, app::text("actions.svg"), app::text("actions.svg.aide"), operations_.exportSvg);
-  entry(Glyph::Calendar, app::text("actions.evenementsDossier"), app::text("actions.evenementsDossier.aide"),
+  entry(Pictogram::Image, app::text("actions.image"), app::text("actions.image.aide"), operations_.exportImage);
+  entry(Pictogram::Image, app::text("actions.svg"), app::text("actions.svg.aide"), operations_.exportSvg);
+  entry(Pictogram::Calendar, app::text("actions.evenementsDossier"), app::text("actions.evenementsDossier.aide"),
         operations_.openEvents);
-  QAction* print = entry(Glyph::Print, app::text("actions.imprimer"), app::text("actions.imprimer.aide"), operations_.openPrint);
+  QAction* print = entry(Pictogram::Print, app::text("actions.imprimer"), app::text("actions.imprimer.aide"), operations_.openPrint);
   print->setProperty("visite", QStringLiteral("menu-imprimer"));
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/kit/dialogs.h"
@@ -18,9 +19,7 @@ bool runDuplicateDialog(QWidget* parent, const DuplicateFields& initial,
   ModalDialog dialog(parent);
   dialog.setObjectName("dupliquer");
   dialog.setWindowTitle(text("dossier.dupliquer.titre"));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(24, 22, 24, 20);
-  layout->setSpacing(12);
+  auto* layout = dialogLayout(&dialog, 12);
   auto* title = makeLabel(&dialog, Role::Heading);
   title->setText(text("dossier.dupliquer.titre"));
   layout->addWidget(title);
@@ -60,9 +59,14 @@ bool runDuplicateDialog(QWidget* parent, const DuplicateFields& initial,
   warning->setText(text("dossier.dupliquer.formatDate"));
   layout->addWidget(warning);
   // An unreadable date is kept as typed: the warning advises, never blocks.
-  const auto checkDate = [warning, birthDate] {
+  const auto checkDate = [&dialog, warning, birthDate] {
     const std::string typed = birthDate->text().toStdString();
     const bool unreadable = doc::needsFormatWarning(typed);
+    if (warning->isVisibleTo(&dialog) != unreadable && dialog.isVisible()) {
+      // The dialog grows or shrinks with the warning rather than squeezing
+      // the fields together.
+      QTimer::singleShot(0, &dialog, [&dialog] { dialog.adjustSize(); });
+    }
     warning->setVisible(unreadable);
     birthDate->setProperty("invalid", unreadable);
     birthDate->style()->unpolish(birthDate);

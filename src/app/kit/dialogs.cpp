@@ -99,6 +99,13 @@ int ModalDialog::exec() {
   QEventLoop loop;
   connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
   show();
+  // The keyboard goes to the dialog at once, also when the window behind is
+  // still being given back its activation (after a file dialog closed).
+  raise();
+  activateWindow();
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible() && !isActiveWindow()) activateWindow();
+  });
   if (isVisible()) loop.exec(QEventLoop::DialogExec);
   if (!self) return QDialog::Rejected;
   removeBackdrop();
@@ -129,16 +136,12 @@ void ModalDialog::removeBackdrop() {
   backdrop_ = nullptr;
 }
 
-namespace {
-
-QVBoxLayout* dialogLayout(QDialog* dialog) {
+QVBoxLayout* dialogLayout(QDialog* dialog, int spacing) {
   auto* layout = new QVBoxLayout(dialog);
   layout->setContentsMargins(24, 22, 24, 20);
-  layout->setSpacing(14);
+  layout->setSpacing(spacing);
   return layout;
 }
-
-}  // namespace
 
 namespace {
 

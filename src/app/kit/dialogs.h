@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QVBoxLayout>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,9 @@ class ModalDialog : public QDialog {
   QPointer<QWidget> alertMessage_;
   QPointer<Backdrop> backdrop_;
 };
+
+// The column of a dialog's content, with the margins every dialog shares.
+QVBoxLayout* dialogLayout(QDialog* dialog, int spacing = 14);
 
 // "Annuler" has the focus; Escape, "Annuler" and a press on the backdrop
 // answer no. Asking while a question is open answers that one no first.

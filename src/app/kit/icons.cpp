@@ -18,6 +18,12 @@ QPixmap pictogram(Pictogram kind, int size, const QColor& colour) {
   QPen pen(colour, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
+  if (kind >= Pictogram::Layout) {
+    // The menu's line pictograms are drawn on a 16-unit grid, with a finer line.
+    painter.scale(1.5, 1.5);
+    pen.setWidthF(1.3);
+    painter.setPen(pen);
+  }
   switch (kind) {
     case Pictogram::Lock:
       painter.drawRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
@@ -54,6 +60,56 @@ QPixmap pictogram(Pictogram kind, int size, const QColor& colour) {
       if (kind == Pictogram::EyeCrossed) painter.drawLine(QPointF(4, 20), QPointF(20, 4));
       break;
     }
+    case Pictogram::Layout:
+      painter.drawRect(QRectF(6, 2, 4, 4));
+      painter.drawRect(QRectF(2, 10, 4, 4));
+      painter.drawRect(QRectF(10, 10, 4, 4));
+      painter.drawLine(QPointF(8, 6), QPointF(8, 8));
+      painter.drawLine(QPointF(4, 8), QPointF(12, 8));
+      painter.drawLine(QPointF(4, 8), QPointF(4, 10));
+      painter.drawLine(QPointF(12, 8), QPointF(12, 10));
+      break;
+    case Pictogram::Siblings:
+      painter.drawLine(QPointF(2, 4), QPointF(14, 4));
+      painter.drawLine(QPointF(4, 4), QPointF(4, 9));
+      painter.drawLine(QPointF(12, 4), QPointF(12, 9));
+      painter.drawRect(QRectF(2, 9, 4, 4));
+      painter.drawEllipse(QRectF(10, 9, 4, 4));
+      break;
+    case Pictogram::Events:
+      painter.drawEllipse(QRectF(3, 3, 10, 10));
+      painter.drawText(QRectF(3, 3, 10, 10), Qt::AlignCenter, QStringLiteral("A"));
+      break;
+    case Pictogram::Export:
+      painter.drawLine(QPointF(8, 2), QPointF(8, 10));
+      painter.drawPolyline(QPolygonF({QPointF(5, 7), QPointF(8, 10), QPointF(11, 7)}));
+      painter.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(3, 14), QPointF(13, 14), QPointF(13, 10)}));
+      break;
+    case Pictogram::Duplicate:
+      painter.drawRect(QRectF(2, 5, 8, 9));
+      painter.drawPolyline(QPolygonF({QPointF(6, 5), QPointF(6, 2), QPointF(14, 2), QPointF(14, 11), QPointF(10, 11)}));
+      break;
+    case Pictogram::Import:
+      painter.drawLine(QPointF(8, 10), QPointF(8, 2));
+      painter.drawPolyline(QPolygonF({QPointF(5, 5), QPointF(8, 2), QPointF(11, 5)}));
+      painter.drawPolyline(QPolygonF({QPointF(3, 10), QPointF(3, 14), QPointF(13, 14), QPointF(13, 10)}));
+      break;
+    case Pictogram::Image:
+      painter.drawRect(QRectF(2, 3, 12, 10));
+      painter.drawPolyline(QPolygonF({QPointF(3, 12), QPointF(7, 8), QPointF(10, 11), QPointF(12, 9), QPointF(14, 11)}));
+      painter.drawEllipse(QRectF(9.5, 5, 2, 2));
+      break;
+    case Pictogram::Calendar:
+      painter.drawRect(QRectF(2, 3, 12, 11));
+      painter.drawLine(QPointF(2, 6.5), QPointF(14, 6.5));
+      painter.drawLine(QPointF(5, 1.5), QPointF(5, 4));
+      painter.drawLine(QPointF(11, 1.5), QPointF(11, 4));
+      break;
+    case Pictogram::Print:
+      painter.drawRect(QRectF(2, 6, 12, 6));
+      painter.drawPolyline(QPolygonF({QPointF(4, 6), QPointF(4, 2), QPointF(12, 2), QPointF(12, 6)}));
+      painter.drawRect(QRectF(4, 10, 8, 4));
+      break;
   }
   return pixmap;
 }

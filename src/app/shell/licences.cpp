@@ -73,9 +73,7 @@ void showLicences(QWidget* parent) {
   dialog.setObjectName("licences");
   dialog.setClosesOnBackdrop(true);
   dialog.setWindowTitle(text("apropos.titre"));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->setContentsMargins(24, 22, 24, 20);
-  layout->setSpacing(12);
+  auto* layout = dialogLayout(&dialog, 12);
   auto* title = makeLabel(&dialog, Role::Title);
   title->setText(text("apropos.titre"));
   auto* line = makeLabel(&dialog, Role::Small);

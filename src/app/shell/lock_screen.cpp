@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/kit/icons.h"
@@ -40,7 +41,14 @@ LockScreen::LockScreen(Session& session, QWidget* parent) : QWidget(parent), ses
   card->setObjectName("verrou");
   setRole(card, Role::Card);
   card->setFixedWidth(420);
-  outer->addWidget(card, 0, Qt::AlignHCenter);
+  // Centred by stretches rather than by alignment: an aligned widget gets its
+  // size hint, which ignores the wrapping of its texts, and the card would
+  // cut its last button.
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(card);
+  row->addStretch();
+  outer->addLayout(row);
   outer->addStretch();
   auto* layout = new QVBoxLayout(card);
   layout->setContentsMargins(32, 28, 32, 28);
