@@ -705,7 +705,12 @@ void DossierEditor::reorganise() {
   changed();
 }
 
-void DossierEditor::replaceDocument(doc::Document document) { commit(std::move(document), std::nullopt); }
+void DossierEditor::replaceDocument(doc::Document document) {
+  // The file's positions are not this dossier's: the layout places the
+  // imported family even when its structure is the one already open.
+  laidOutSignature_.clear();
+  commit(std::move(document), std::nullopt);
+}
 
 doc::HalfSiblingConnectors DossierEditor::planHalfSiblings() const {
   return doc::halfSiblingConnectors(document_.nodes, document_.edges, doc::IdCounter{document_.nextId});

@@ -289,6 +289,22 @@ TEST(DossierEditor, FoldingFromThePanelClearsASelectionInsideAndUnfoldAllBringsE
   EXPECT_TRUE(f.editor.hiddenNodes().empty());
 }
 
+TEST(DossierEditor, AnImportedFileIsLaidOutEvenWithTheStructureAlreadyOpen) {
+  Fixture f;
+  addBobsFamily(f);
+  const doc::Document laidOut = f.editor.document();
+  // The same family from a file whose positions are all at the origin.
+  doc::Document imported = laidOut;
+  for (doc::Node& n : imported.nodes) n.position = {0, 0};
+  f.editor.replaceDocument(imported);
+  for (const doc::Node& n : f.editor.document().nodes) {
+    const doc::Node* before = doc::findNode(laidOut.nodes, n.id);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(n.position.x, before->position.x) << n.id;
+    EXPECT_EQ(n.position.y, before->position.y) << n.id;
+  }
+}
+
 TEST(DossierEditor, AnalysisIsWorkedOutOnlyWhileItsPanelIsOpenAndIsolationDimsTheRest) {
   Fixture f;
   addBobsFamily(f);
