@@ -1,5 +1,7 @@
 #include "app/shell/main_window.h"
 
+#include <QScreen>
+
 #include "app/shell/app_root.h"
 #include "app/shell/session.h"
 #include "core/version.h"
@@ -10,7 +12,9 @@ MainWindow::MainWindow(std::unique_ptr<Session> session, QWidget* parent)
     : QMainWindow(parent), session_(session ? std::move(session) : std::make_unique<Session>()) {
   setWindowTitle(QString::fromUtf8(kProductName));
   setMinimumSize(kMinimumSize);
-  resize(kInitialSize);
+  // A small screen gets a window that fits it, not one that runs off its edges.
+  const QSize available = screen() ? screen()->availableGeometry().size() : kInitialSize;
+  resize(kInitialSize.boundedTo(available).expandedTo(kMinimumSize));
   root_ = new AppRoot(*session_, this);
   setCentralWidget(root_);
 }

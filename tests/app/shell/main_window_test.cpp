@@ -1,3 +1,4 @@
+#include <QScreen>
 #include <QtTest>
 
 #include <QLabel>
@@ -37,7 +38,9 @@ class MainWindowTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.windowTitle(), QStringLiteral("Génogramme"));
-    QCOMPARE(window.size(), QSize(1280, 800));
+    // 1280 × 800, or what the screen leaves of it (never under the minimum).
+    const QSize screen = window.screen()->availableGeometry().size();
+    QCOMPARE(window.size(), QSize(1280, 800).boundedTo(screen).expandedTo(QSize(900, 600)));
     QCOMPARE(window.minimumSize(), QSize(900, 600));
     // A fresh profile opens on the terms, in the language of the moment.
     QVERIFY(window.findChild<AppRoot*>("racine"));
