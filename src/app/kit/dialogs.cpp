@@ -118,6 +118,8 @@ int ModalDialog::exec() {
 
 void ModalDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Opened without exec() (the guide): the same darkened window behind.
+  if (!backdrop_ && parentWidget()) backdrop_ = new Backdrop(parentWidget()->window(), this, closesOnBackdrop_);
   if (alertMessage_) announce(alertMessage_, Announcement::Alert);
 }
 
