@@ -10,6 +10,8 @@ namespace geno::layout {
 namespace {
 
 constexpr int kExchangePasses = 4;
+constexpr int kRounds = 12;
+constexpr int kIdleRounds = 3;
 
 class Reducer {
  public:
@@ -92,6 +94,41 @@ class Reducer {
       row.units = std::move(units);
       place(row);
     }
+  }
+
+  // Proper crossings of the filiation lines between consecutive rows of a
+  // side, each line from its parents' place to the child's.
+  long long total() const {
+    long long sum = 0;
+    std::vector<std::pair<double, double>> lines;
+    for (const Row& row : rows_) {
+      lines.clear();
+      for (int unit : row.units) {
+        for (int m : units_[unit]) {
+          const int source = parentAbove(m, row);
+          if (source >= 0) lines.emplace_back(pos_[source], pos_[m]);
+        }
+      }
+      sum += inversions(lines);
+    }
+    return sum;
+  }
+
+  struct Snapshot {
+    std::vector<std::vector<int>> units;
+    std::vector<double> pos;
+  };
+
+  Snapshot snapshot() const {
+    Snapshot snap;
+    for (const Row& row : rows_) snap.units.push_back(row.units);
+    snap.pos = pos_;
+    return snap;
+  }
+
+  void restore(const Snapshot& snap) {
+    for (std::size_t r = 0; r < rows_.size(); ++r) rows_[r].units = snap.units[r];
+    pos_ = snap.pos;
   }
 
   // Neighbouring groups of a row (a sibship's run of units, or a unit) are
@@ -357,6 +394,38 @@ class Reducer {
     return ends;
   }
 
+  // Pairs of lines whose ends stand in opposite orders: the lines sorted by
+  // their upper end, the inversions of their lower ends counted by merging.
+  static long long inversions(std::vector<std::pair<double, double>>& lines) {
+    std::sort(lines.begin(), lines.end());
+    std::vector<double> lower(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) lower[i] = lines[i].second;
+    std::vector<double> buffer(lower.size());
+    long long count = 0;
+    for (std::size_t width = 1; width < lower.size(); width *= 2) {
+      for (std::size_t lo = 0; lo + width < lower.size(); lo += 2 * width) {
+        const std::size_t mid = lo + width;
+        const std::size_t hi = std::min(lo + 2 * width, lower.size());
+        std::size_t i = lo;
+        std::size_t j = mid;
+        std::size_t k = lo;
+        while (i < mid && j < hi) {
+          if (lower[j] < lower[i]) {
+            count += static_cast<long long>(mid - i);
+            buffer[k++] = lower[j++];
+          } else {
+            buffer[k++] = lower[i++];
+          }
+        }
+        while (i < mid) buffer[k++] = lower[i++];
+        while (j < hi) buffer[k++] = lower[j++];
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(lo), buffer.begin() + static_cast<std::ptrdiff_t>(hi),
+                  lower.begin() + static_cast<std::ptrdiff_t>(lo));
+      }
+    }
+    return count;
+  }
+
   // Crossings between the lines of a group standing left and one standing right.
   static long long crossings(const Ends& left, const Ends& right) {
     long long count = 0;
@@ -394,6 +463,30 @@ std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const Ro
   reducer.sweepUp();
   reducer.sweepDown();
   reducer.exchange();
+  keep();
+  // Further rounds while they remove crossings between the rows; the round
+  // with the fewest is kept.
+  long long fewest = reducer.total();
+  auto best = reducer.snapshot();
+  int idle = 0;
+  for (int round = 0; round < kRounds && idle < kIdleRounds; ++round) {
+    ++idle;
+    for (const bool down : {false, true}) {
+      if (down) {
+        reducer.sweepDown();
+      } else {
+        reducer.sweepUp();
+      }
+      reducer.exchange();
+      const long long now = reducer.total();
+      if (now < fewest) {
+        fewest = now;
+        best = reducer.snapshot();
+        idle = 0;
+      }
+    }
+  }
+  reducer.restore(best);
   keep();
   return result;
 }

@@ -102,8 +102,14 @@ class Scorer {
     return countedLines(scene_, notation::strokeDisplays(scene_, offsets_, &filiationLevels_), counted_);
   }
 
+  // Persons inside the span of a couple whose partners stand in one row:
+  // the fault a reader sees (a couple across rows spans a row only on paper).
+  long long personsInsideRowCouples(const std::vector<doc::Position>& positions) const {
+    return spannedPersons(positions, true);
+  }
+
  private:
-  long long spannedPersons(const std::vector<doc::Position>& positions) const {
+  long long spannedPersons(const std::vector<doc::Position>& positions, bool oneRowOnly = false) const {
     // Persons bucketed by height, each bucket sorted by centre.
     // A height that is not a number, or too far for a bucket number, gets
     // none: such a person is never inside a span, nor such a couple spanning.
@@ -129,6 +135,11 @@ class Scorer {
         hi = std::max(hi, positions[p].x + 30);
       }
       const double y = positions[partners[0]].y;
+      if (oneRowOnly && std::any_of(partners.begin(), partners.end(), [&](int p) {
+            return std::abs(positions[p].y - y) > kCoupleRowTolerance;
+          })) {
+        continue;
+      }
       const std::optional<long long> row = bucketOf(y);
       if (!row) continue;
       for (long long b = *row - 1; b <= *row + 1; ++b) {
@@ -646,6 +657,8 @@ class Search {
 
   RowOrder partnerFlip(const RowOrder& order) const { return moves_.partnerFlip(order); }
 
+  long long personsInsideRowCouples(const Candidate& c) const { return scorer_.personsInsideRowCouples(c.positions); }
+
  private:
   const std::vector<doc::Node>& nodes_;
   const Structure& s_;
@@ -737,6 +750,7 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       for (RowOrder& order : reducedCrossingOrders(structure, *from)) swept.push_back(search.evaluate(std::move(order)));
     }
     std::stable_sort(swept.begin(), swept.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
+    const long long insideWritten = search.personsInsideRowCouples(written);
     const bool large = structure.persons > kLargeGenogram;
     const std::size_t completed = large ? 1 : swept.size();
     for (std::size_t i = 0; i < swept.size() && i < completed; ++i) {
@@ -744,7 +758,14 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       Candidate other = search.refine(search.localSearch(std::move(swept[i])));
       // Strictly better, and no person more inside a couple than in the
       // written result: the score weighs that fault lightly, the reader not.
-      if (other.value < best.value && other.score.enj <= written.score.enj) best = std::move(other);
+      if (other.value < best.value && search.personsInsideRowCouples(other) <= insideWritten) {
+        best = std::move(other);
+        continue;
+      }
+      // The search's moves may have parted a remarried person from one of
+      // its partners: the same order with every family unit whole again.
+      Candidate whole = search.evaluate(unitOrder(structure, other.order));
+      if (whole.value < best.value && search.personsInsideRowCouples(whole) <= insideWritten) best = std::move(whole);
     }
   }
   if (remembered) {

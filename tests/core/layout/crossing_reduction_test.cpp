@@ -46,6 +46,24 @@ TEST(CrossingReduction, NeverWorseByTheScoreSameInputSameOutput) {
   }
 }
 
+// The stage is there for the drawing a reader sees: no more crossings of
+// straight lines and no couple parted by another person where the written
+// search had none (a candidate's local search may move a remarried person
+// away from a partner; its order with whole family units is judged then).
+TEST(CrossingReduction, NoMoreCrossingsNorCouplesApartThanTheWrittenSearch) {
+  for (const Lists& f : families()) {
+    const LayoutResult written = layoutGenogram(f.nodes, f.edges, std::nullopt, kWrittenSearch);
+    const LayoutResult reduced = layoutGenogram(f.nodes, f.edges, std::nullopt);
+    const LayoutMeasures before = measureLayout(written.places, f.edges);
+    const LayoutMeasures now = measureLayout(reduced.places, f.edges);
+    EXPECT_LE(now.straight.fil + now.straight.conj, before.straight.fil + before.straight.conj) << f.name;
+    EXPECT_LE(now.couplesApart, before.couplesApart) << f.name;
+    if (f.name == "generated 200") {
+      EXPECT_LT(now.straight.fil, before.straight.fil);
+    }
+  }
+}
+
 // A dossier whose order was remembered before the crossing-reduction stage
 // opens in the same arrangement: the new candidates only replace an order
 // the written search itself would have left. Only the room made for a long
