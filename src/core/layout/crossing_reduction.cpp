@@ -12,6 +12,9 @@ namespace {
 constexpr int kExchangePasses = 4;
 constexpr int kRounds = 12;
 constexpr int kIdleRounds = 3;
+// Groups compared while sifting, over all rounds: a few rounds of a
+// 2,000-node genogram, about 0.1 s.
+constexpr long long kSiftBudget = 2'000'000;
 
 class Reducer {
  public:
@@ -129,6 +132,81 @@ class Reducer {
   void restore(const Snapshot& snap) {
     for (std::size_t r = 0; r < rows_.size(); ++r) rows_[r].units = snap.units[r];
     pos_ = snap.pos;
+  }
+
+  // A couple or a remarried person's chain is turned round when that removes
+  // crossings of its own lines: the date order of its unions gives way to
+  // its children standing under their parents.
+  long long work() const { return work_; }
+
+  void flip() {
+    for (Row& row : rows_) {
+      for (int unit : row.units) {
+        if (anchored_[unit] || units_[unit].size() < 3) continue;
+        const long long before = crossingsOf(row, unit);
+        if (before == 0) continue;
+        std::reverse(units_[unit].begin(), units_[unit].end());
+        place(row);
+        if (crossingsOf(row, unit) < before) continue;
+        std::reverse(units_[unit].begin(), units_[unit].end());
+        place(row);
+      }
+    }
+  }
+
+  // Each group of a row in turn (whole sibship runs, or single units) is
+  // taken out and put back at the place among the others where its lines
+  // cross the fewest lines of the others, its own place on a tie; the
+  // anchored groups at the head of the row stay there.
+  void sift(bool units) {
+    for (Row& row : rows_) {
+      std::vector<Group> groups = units ? singles(row) : groupsOf(row, true);
+      std::size_t head = 0;
+      while (head < groups.size() && anchoredGroup(groups[head])) ++head;
+      if (groups.size() - head < 2) continue;
+      std::vector<Ends> ends;
+      ends.reserve(groups.size());
+      for (const Group& g : groups) {
+        ends.push_back(endsOf(g, row));
+        std::sort(ends.back().up.begin(), ends.back().up.end());
+        std::sort(ends.back().down.begin(), ends.back().down.end());
+      }
+      std::vector<std::size_t> sequence(groups.size());  // group indices, left to right
+      std::iota(sequence.begin(), sequence.end(), 0);
+      bool changed = false;
+      for (std::size_t g = head; g < groups.size(); ++g) {
+        if (anchoredGroup(groups[g])) continue;
+        const Ends& mine = ends[g];
+        if (mine.up.empty() && mine.down.empty()) continue;
+        const std::size_t from = static_cast<std::size_t>(std::find(sequence.begin(), sequence.end(), g) - sequence.begin());
+        work_ += static_cast<long long>(sequence.size());
+        sequence.erase(sequence.begin() + static_cast<std::ptrdiff_t>(from));
+        long long cost = 0;
+        for (std::size_t k = head; k < sequence.size(); ++k) cost += sortedCrossings(mine, ends[sequence[k]]);
+        long long bestCost = cost;
+        std::size_t bestSlot = head;
+        for (std::size_t k = head; k < sequence.size(); ++k) {
+          const Ends& other = ends[sequence[k]];
+          cost += sortedCrossings(other, mine) - sortedCrossings(mine, other);
+          if (cost < bestCost) {
+            bestCost = cost;
+            bestSlot = k + 1;
+          }
+        }
+        // A tie with the place it came from keeps it there.
+        long long atFrom = 0;
+        for (std::size_t k = head; k < sequence.size(); ++k) {
+          atFrom += k < from ? sortedCrossings(ends[sequence[k]], mine) : sortedCrossings(mine, ends[sequence[k]]);
+        }
+        if (atFrom <= bestCost) bestSlot = from;
+        if (bestSlot != from) changed = true;
+        sequence.insert(sequence.begin() + static_cast<std::ptrdiff_t>(bestSlot), g);
+      }
+      if (!changed) continue;
+      row.units.clear();
+      for (std::size_t g : sequence) row.units.insert(row.units.end(), groups[g].units.begin(), groups[g].units.end());
+      place(row);
+    }
   }
 
   // Neighbouring groups of a row (a sibship's run of units, or a unit) are
@@ -426,6 +504,66 @@ class Reducer {
     return count;
   }
 
+  // Crossings between the lines of a unit (to its parents above, to its
+  // children below) and the other lines between the same rows, its own
+  // included.
+  long long crossingsOf(const Row& row, int unit) const {
+    std::vector<std::pair<double, double>> up;
+    std::vector<std::pair<double, double>> down;
+    std::vector<char> mine;
+    std::vector<char> mineDown;
+    for (int other : row.units) {
+      for (int m : units_[other]) {
+        const int source = parentAbove(m, row);
+        if (source >= 0) {
+          up.emplace_back(pos_[source], pos_[m]);
+          mine.push_back(other == unit);
+        }
+        for (int child : s_.childrenByUnion[m]) {
+          if (!below(child, row)) continue;
+          down.emplace_back(pos_[m], pos_[child]);
+          mineDown.push_back(other == unit);
+        }
+      }
+    }
+    long long count = 0;
+    const auto tally = [&](const std::vector<std::pair<double, double>>& lines, const std::vector<char>& own) {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!own[i]) continue;
+        for (std::size_t j = 0; j < lines.size(); ++j) {
+          if (j == i || (own[j] && j < i)) continue;
+          if ((lines[i].first - lines[j].first) * (lines[i].second - lines[j].second) < 0) ++count;
+        }
+      }
+    };
+    tally(up, mine);
+    tally(down, mineDown);
+    return count;
+  }
+
+  // The row's units, each a group of its own.
+  std::vector<Group> singles(const Row& row) const {
+    std::vector<Group> groups;
+    for (int unit : row.units) groups.push_back({keyOf(unit, row), {unit}});
+    return groups;
+  }
+
+  // As crossings(), on ends sorted ascending: for each end on the left,
+  // the ends on the right that are smaller.
+  static long long sortedCrossings(const Ends& left, const Ends& right) {
+    long long count = 0;
+    for (auto side : {&Ends::up, &Ends::down}) {
+      const std::vector<double>& l = left.*side;
+      const std::vector<double>& r = right.*side;
+      std::size_t j = 0;
+      for (double value : l) {
+        while (j < r.size() && r[j] < value) ++j;
+        count += static_cast<long long>(j);
+      }
+    }
+    return count;
+  }
+
   // Crossings between the lines of a group standing left and one standing right.
   static long long crossings(const Ends& left, const Ends& right) {
     long long count = 0;
@@ -444,11 +582,47 @@ class Reducer {
   std::vector<double> pos_;
   std::vector<Row> rows_;  // by generation, then page
   std::vector<std::pair<int, std::size_t>> unitCounts_;
+  long long work_ = 0;  // groups compared while sifting
 };
 
 }  // namespace
 
 RowOrder unitOrder(const Structure& structure, const RowOrder& start) { return Reducer(structure, start).order(); }
+
+RowOrder twinsTogether(const Structure& s, RowOrder order) {
+  for (auto& [g, row] : order) {
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const int twin = row[k];
+      if (s.isUnion[twin] || s.twinSet[twin] < 0 || !s.unionsByPerson[twin].empty() || s.pinned[twin] ||
+          twin == s.patient) {
+        continue;
+      }
+      const auto sameSet = [&](int node) {
+        return node != twin && !s.isUnion[node] && s.twinSet[node] == s.twinSet[twin] &&
+               s.parentUnionOfPerson[node] == s.parentUnionOfPerson[twin] && s.mirror[node] == s.mirror[twin];
+      };
+      if ((k > 0 && sameSet(row[k - 1])) || (k + 1 < row.size() && sameSet(row[k + 1]))) continue;
+      const auto other = std::find_if(row.begin(), row.end(), sameSet);
+      if (other == row.end()) continue;
+      const int co = *other;
+      const auto unionOf = [&](std::size_t at) {
+        if (at >= row.size() || !s.isUnion[row[at]]) return false;
+        const auto& unions = s.unionsByPerson[co];
+        return std::find(unions.begin(), unions.end(), row[at]) != unions.end();
+      };
+      row.erase(row.begin() + static_cast<std::ptrdiff_t>(k));
+      const std::size_t at = static_cast<std::size_t>(std::find(row.begin(), row.end(), co) - row.begin());
+      const bool unionRight = unionOf(at + 1);
+      const bool unionLeft = at > 0 && unionOf(at - 1);
+      if (unionRight && unionLeft) {
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(k), twin);  // remarried between two partners: as it was
+        continue;
+      }
+      row.insert(row.begin() + static_cast<std::ptrdiff_t>(unionRight ? at : at + 1), twin);
+    }
+  }
+  return order;
+}
 
 std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start) {
   Reducer reducer(structure, start);
@@ -469,7 +643,7 @@ std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const Ro
   long long fewest = reducer.total();
   auto best = reducer.snapshot();
   int idle = 0;
-  for (int round = 0; round < kRounds && idle < kIdleRounds; ++round) {
+  for (int round = 0; round < kRounds && idle < kIdleRounds && fewest > 0 && reducer.work() < kSiftBudget; ++round) {
     ++idle;
     for (const bool down : {false, true}) {
       if (down) {
@@ -477,6 +651,9 @@ std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const Ro
       } else {
         reducer.sweepUp();
       }
+      reducer.sift(false);
+      reducer.sift(true);
+      reducer.flip();
       reducer.exchange();
       const long long now = reducer.total();
       if (now < fewest) {

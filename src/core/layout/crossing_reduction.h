@@ -10,8 +10,12 @@
 // unions' dates, or a single person). Units are ordered by the barycentre of
 // their parents' places (sweeping down) or of their children's places
 // (sweeping up, whole sibships at a time, so that a sibship stays together
-// and in birth order), then neighbouring groups are exchanged while that
-// removes crossings between the rows. The patient's own side, which the
+// and in birth order), then sifted (each sibship run, then each unit, put
+// back where its lines cross the fewest others), turned round when a couple's
+// or a remarried person's own lines cross less so, and neighbouring groups
+// exchanged while that removes crossings between the rows. Rounds go on
+// while they remove crossings, within a budget of comparisons; the round
+// with the fewest is a candidate too. The patient's own side, which the
 // placement mirrors, is ordered apart from the rest of its rows, each side
 // keeping the places its units had among the row's units; the patient and
 // its unions stay first, where the placement measures everything from.
@@ -29,8 +33,14 @@ namespace geno::layout {
 // partners, earlier union on the left as drawn.
 RowOrder unitOrder(const Structure& structure, const RowOrder& start);
 
+// Twins side by side: a twin without a union stands next to a co-twin of
+// its row, on the side away from the co-twin's union, when a sibling stood
+// between them (a twin's line over a sibling's is read as another birth).
+RowOrder twinsTogether(const Structure& structure, RowOrder order);
+
 // Candidate orders from the start order, the most swept last: one downward
-// sweep, then down-up-down, each followed by the neighbouring exchanges.
+// sweep, then down-up-down, each followed by the neighbouring exchanges,
+// then the round with the fewest crossings between rows.
 std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start);
 
 }  // namespace geno::layout

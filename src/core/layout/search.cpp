@@ -31,7 +31,7 @@ constexpr double kRememberedMargin = 1;
 constexpr double kScoreUnit = 110;
 constexpr double kCoupleRowTolerance = 40;
 constexpr int kRegroupAllPerRow = 3;
-constexpr double kHopelessCandidate = 1.25;  // × the written result's value
+constexpr double kHopelessCandidate = 1.0;  // × the written result's value
 
 // --- scoring ----------------------------------------------------------------
 
@@ -746,12 +746,15 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
     // candidate scoring far worse than the written result before the search
     // has not ended better on any family measured, and costs as much again.
     std::vector<Candidate> swept;
+    const bool large = structure.persons > kLargeGenogram;
     for (const RowOrder* from : {&structure.order, static_cast<const RowOrder*>(&written.order)}) {
+      // A large genogram's sweeps from either start have ended alike on every
+      // family measured: the written result's alone.
+      if (large && from == &structure.order) continue;
       for (RowOrder& order : reducedCrossingOrders(structure, *from)) swept.push_back(search.evaluate(std::move(order)));
     }
     std::stable_sort(swept.begin(), swept.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
     const long long insideWritten = search.personsInsideRowCouples(written);
-    const bool large = structure.persons > kLargeGenogram;
     const std::size_t completed = large ? 1 : swept.size();
     for (std::size_t i = 0; i < swept.size() && i < completed; ++i) {
       if (large && swept[i].value > kHopelessCandidate * written.value) break;
@@ -766,6 +769,17 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       // its partners: the same order with every family unit whole again.
       Candidate whole = search.evaluate(unitOrder(structure, other.order));
       if (whole.value < best.value && search.personsInsideRowCouples(whole) <= insideWritten) best = std::move(whole);
+    }
+  }
+  if (options.reduceCrossings) {
+    // Twins split by a sibling are put side by side when that costs nothing
+    // by the score.
+    RowOrder together = twinsTogether(structure, best.order);
+    if (together != best.order) {
+      Candidate tidy = search.evaluate(std::move(together));
+      if (tidy.value <= best.value && search.personsInsideRowCouples(tidy) <= search.personsInsideRowCouples(best)) {
+        best = std::move(tidy);
+      }
     }
   }
   if (remembered) {

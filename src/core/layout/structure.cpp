@@ -472,6 +472,25 @@ Structure computeStructure(const std::vector<doc::Node>& nodes, const std::vecto
     sortByBirth(s.childrenByUnion[source], birthKey, s.mirror[source] != 0);
   }
 
+  // Twin sets: persons joined by twin lines, each set named by its first member.
+  s.twinSet.assign(n, -1);
+  for (const doc::Edge& edge : edges) {
+    if (!doc::isTwinType(doc::structuralTypeOf(edge.data))) continue;
+    int a = find(edge.source);
+    int b = find(edge.target);
+    if (a < 0 || b < 0 || a == b || s.isUnion[a] || s.isUnion[b]) continue;
+    a = s.twinSet[a] >= 0 ? s.twinSet[a] : a;
+    b = s.twinSet[b] >= 0 ? s.twinSet[b] : b;
+    if (a == b) continue;
+    const int first = std::min(a, b);
+    const int other = std::max(a, b);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (s.twinSet[i] == other) s.twinSet[i] = first;
+    }
+    s.twinSet[first] = first;
+    s.twinSet[other] = first;
+  }
+
   InitialOrder(s).run(nodes);
   return s;
 }

@@ -44,6 +44,7 @@ struct Structure {
   std::vector<char> childOfUnion;                 // placed as a child in the initial order
   std::vector<int> rootOf;
   std::vector<char> mirror;  // the patient's own side
+  std::vector<int> twinSet;  // per person: the first member of its twin set (twin lines), or -1
   std::vector<OriginBlock> originBlocks;
   RowOrder order;  // the initial order
   int persons = 0;  // number of person nodes

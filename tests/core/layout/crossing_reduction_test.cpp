@@ -85,6 +85,35 @@ TEST(CrossingReduction, ADossierSavedBeforeOpensAsItWas) {
   }
 }
 
+// The example family as a clinician reads it: Éric, Jean's son from his
+// first union, on the side of that union's point rather than among his
+// half-sisters' line; the twins Théo and Hugo side by side (the fausse-couche
+// of Marc and Léa stood between them).
+TEST(CrossingReduction, TheExampleFamilysChildrenStandUnderTheirOwnUnion) {
+  const Lists example = families().front();
+  const LayoutResult result = layoutGenogram(example.nodes, example.edges, std::nullopt);
+  const auto node = [&](const std::string& firstName) {
+    const auto it = std::find_if(result.places.begin(), result.places.end(), [&](const doc::Node& n) {
+      return !doc::isUnion(n) && doc::textOf(doc::identityOf(n).firstName) == firstName;
+    });
+    EXPECT_NE(it, result.places.end()) << firstName;
+    return *it;
+  };
+  const auto x = [&](const std::string& firstName) { return node(firstName).position.x; };
+  const double left = std::min(x("Camille"), x("Sophie"));
+  const double right = std::max(x("Camille"), x("Sophie"));
+  EXPECT_TRUE(x("Éric") < left || x("Éric") > right);
+  EXPECT_EQ(x("Éric") < left, x("Sylvie") < x("Marie"));
+  const double y = node("Théo").position.y;
+  const double lo = std::min(x("Théo"), x("Hugo"));
+  const double hi = std::max(x("Théo"), x("Hugo"));
+  for (const doc::Node& n : result.places) {
+    if (doc::isUnion(n) || n.position.y != y) continue;
+    EXPECT_FALSE(n.position.x > lo && n.position.x < hi) << n.id << " between the twins";
+  }
+  EXPECT_EQ(measureLayout(result.places, example.edges).couplesApart, 0);
+}
+
 // The divorced couple's label (« m 1976-04-03 — s 1979-06-01 — d 1980-11-20 »)
 // was wrapped into three lines over the partners' symbols and the frame.
 TEST(CoupleLabels, TheExampleFamilyHasNoTextOverASymbolOrAnotherText) {
