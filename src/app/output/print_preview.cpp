@@ -13,6 +13,7 @@
 
 #include "app/output/drawing_painter.h"
 #include "app/kit/texts.h"
+#include "platform/host/atomic_file.h"
 
 namespace geno::app {
 
@@ -90,7 +91,9 @@ PrintPreview::PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks
   if (!hooks_.ask) hooks_.ask = [this](const QString& name, ImageFormat format) { return askSavePath(this, name, format); };
 }
 
-void PrintPreview::print() { hooks_.print(this, content_); }
+void PrintPreview::print() {
+  if (!hooks_.print(this, content_)) hooks_.alert(text("canevas.err.enregistrement"));
+}
 
 void PrintPreview::savePdf() {
   exportOutput(inputs_, hooks_.anonymityMode, ImageFormat::Pdf, hooks_.ask, hooks_.alert);
@@ -102,14 +105,22 @@ PrintPreview* openPrintPreview(QWidget* host, const PrintInputs& inputs, PrintPr
   return preview;
 }
 
+bool printThrough(QPrinter& printer, const PagePainter& paint) {
+  const QString file = printer.outputFileName();
+  if (printer.outputFormat() != QPrinter::PdfFormat || file.isEmpty()) return paint(printer);
+  const QByteArray pdf = pdfBytes(printer.pageLayout(), printer.resolution(), paint);
+  if (pdf.isEmpty()) return false;
+  return !platform::writeFileAtomically(file.toStdString(), std::string_view(pdf.constData(), pdf.size()));
+}
+
 bool printWithDialog(QWidget* parent, const SheetContent& content) {
   QPrinter printer(QPrinter::HighResolution);
   setA4Portrait(printer);
   QPrintDialog dialog(&printer, parent);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-  if (dialog.exec() != QDialog::Accepted) return false;
+  if (dialog.exec() != QDialog::Accepted) return true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool printed = printSheet(printer, content);
+  const bool printed = printThrough(printer, [&](QPagedPaintDevice& device) { return printSheet(device, content); });
   QApplication::restoreOverrideCursor();
   return printed;
 }

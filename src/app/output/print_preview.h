@@ -13,6 +13,8 @@
 #include "app/output/output_page.h"
 #include "app/output/print_sheet.h"
 
+class QPrinter;
+
 namespace geno::app {
 
 class SheetView;
@@ -25,7 +27,8 @@ class PrintPreview : public OutputPage {
     std::string anonymityMode = "aucun";  // for the PDF's file name
     AskPath ask;                          // the save dialog (tests give a path)
     std::function<void(const QString&)> alert;
-    // Prints on a printer set up by the system's dialog; tests replace it.
+    // Prints on a printer set up by the system's dialog; false when the
+    // pages could not be printed or written. Tests replace it.
     std::function<bool(QWidget* parent, const SheetContent& content)> print;
   };
 
@@ -48,7 +51,14 @@ class PrintPreview : public OutputPage {
 // Opens the preview over `host`.
 PrintPreview* openPrintPreview(QWidget* host, const PrintInputs& inputs, PrintPreview::Hooks hooks);
 
-// The system's print dialog, then the sheet on the printer chosen.
+// Prints with a printer a print dialog has set up. When the dialog chose to
+// print to a PDF file, the program writes that file itself, as it writes every
+// file (whole or not at all, for the owner alone when new), instead of leaving
+// it to the printer, which would create it readable by every local account.
+bool printThrough(QPrinter& printer, const PagePainter& paint);
+
+// The system's print dialog, then the sheet on the printer chosen. False
+// only on a failure (a PDF file that could not be written); cancelling is none.
 bool printWithDialog(QWidget* parent, const SheetContent& content);
 
 }  // namespace geno::app

@@ -233,10 +233,12 @@ Drawing sheetDrawing(const Sheet& sheet) {
   return drawing;
 }
 
-void setA4Portrait(QPagedPaintDevice& device) {
-  device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
-                                   QPageLayout::Millimeter));
+QPageLayout a4Portrait() {
+  return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
+                     QPageLayout::Millimeter);
 }
+
+void setA4Portrait(QPagedPaintDevice& device) { device.setPageLayout(a4Portrait()); }
 
 bool printSheet(QPagedPaintDevice& device, const SheetContent& content) {
   const QRectF area = device.pageLayout().paintRect(QPageLayout::Millimeter);
@@ -264,7 +266,7 @@ bool printSheet(QPagedPaintDevice& device, const SheetContent& content) {
   return painter.end();
 }
 
-QByteArray sheetPdf(const SheetContent& content, int dpi) {
+QByteArray pdfBytes(const QPageLayout& layout, int dpi, const PagePainter& paint) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -272,10 +274,14 @@ QByteArray sheetPdf(const SheetContent& content, int dpi) {
     QPdfWriter writer(&buffer);
     writer.setResolution(dpi);
     writer.setCreator(QStringLiteral("Génogramme"));
-    setA4Portrait(writer);
-    if (!printSheet(writer, content)) return {};
+    writer.setPageLayout(layout);
+    if (!paint(writer)) return {};
   }
   return bytes;
+}
+
+QByteArray sheetPdf(const SheetContent& content, int dpi) {
+  return pdfBytes(a4Portrait(), dpi, [&](QPagedPaintDevice& device) { return printSheet(device, content); });
 }
 
 }  // namespace geno::app

@@ -8,7 +8,10 @@
 //
 // Lengths are CSS pixels (1/96 inch): the sizes on paper are stated in them.
 
+#include <QPageLayout>
 #include <QString>
+
+#include <functional>
 
 #include <optional>
 #include <string>
@@ -83,6 +86,7 @@ SheetPages paginate(const Sheet& sheet, double pageHeight);
 notation::Drawing sheetDrawing(const Sheet& sheet);
 
 // A4 portrait with 15 mm margins: the paper of every printed page.
+QPageLayout a4Portrait();
 void setA4Portrait(QPagedPaintDevice& device);
 
 // Prints the sheet on `device` (a printer or a PDF writer), laid out for its
@@ -91,5 +95,10 @@ bool printSheet(QPagedPaintDevice& device, const SheetContent& content);
 
 // The PDF of the sheet, A4 portrait with 15 mm margins; empty on failure.
 QByteArray sheetPdf(const SheetContent& content, int dpi = 300);
+
+// The pages `paint` lays on a PDF writer of this page layout and resolution,
+// as the bytes of a PDF file; empty on failure.
+using PagePainter = std::function<bool(QPagedPaintDevice&)>;
+QByteArray pdfBytes(const QPageLayout& layout, int dpi, const PagePainter& paint);
 
 }  // namespace geno::app

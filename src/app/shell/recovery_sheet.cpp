@@ -19,6 +19,7 @@
 #include "app/kit/dialogs.h"
 #include "app/kit/icons.h"
 #include "app/kit/texts.h"
+#include "app/output/print_preview.h"
 #include "app/output/print_sheet.h"
 #include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
@@ -196,6 +197,11 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
   copyFailed->setText(text("code.copieEchouee"));
   copyFailed->hide();
 
+  auto* printFailed = makeLabel(&dialog, Role::Error);
+  printFailed->setObjectName("impression-echouee");
+  printFailed->setText(text("canevas.err.enregistrement"));
+  printFailed->hide();
+
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   auto* copy = new QPushButton(text("code.copier"), &dialog);
@@ -217,6 +223,7 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
   layout->addWidget(intro);
   layout->addWidget(codeBox);
   layout->addWidget(copyFailed);
+  layout->addWidget(printFailed);
   layout->addLayout(buttons);
   layout->addWidget(warning);
 
@@ -234,12 +241,15 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
     copy->setText(text("code.copie"));
     QTimer::singleShot(2000, copy, [copy] { copy->setText(text("code.copier")); });
   });
-  QObject::connect(print, &QPushButton::clicked, &dialog, [&dialog, code] {
+  QObject::connect(print, &QPushButton::clicked, &dialog, [&dialog, code, printFailed] {
     QPrinter printer(QPrinter::HighResolution);
     setA4Portrait(printer);
     QPrintDialog ask(&printer, &dialog);
     if (ask.exec() != QDialog::Accepted) return;
-    printEmergencySheet(printer, code);
+    const bool printed =
+        printThrough(printer, [&](QPagedPaintDevice& device) { return printEmergencySheet(device, code); });
+    printFailed->setVisible(!printed);
+    if (!printed) announce(printFailed, Announcement::Alert);
   });
   QObject::connect(noted, &QPushButton::clicked, &dialog, &QDialog::accept);
   noted->setFocus();

@@ -9,6 +9,81 @@
 namespace geno::clinical {
 namespace {
 
+// Everything but the nested layers.
+void copyOwnFields(const Layer& from, Layer& to) {
+  to.attacheId = from.attacheId;
+  to.nom = from.nom;
+  to.membres = from.membres;
+  to.nbPersonnes = from.nbPersonnes;
+}
+
+bool sameOwnFields(const Layer& a, const Layer& b) {
+  return a.attacheId == b.attacheId && a.nom == b.nom && a.membres == b.membres && a.nbPersonnes == b.nbPersonnes &&
+         a.enfants.size() == b.enfants.size();
+}
+
+// Moves the nested layers out one level at a time, so that each layer is
+// destroyed with no nested layer left below it.
+void dismantle(std::vector<Layer>&& layers) {
+  std::vector<Layer> pending = std::move(layers);
+  while (!pending.empty()) {
+    std::vector<Layer> below = std::move(pending.back().enfants);
+    pending.pop_back();
+    for (Layer& layer : below) pending.push_back(std::move(layer));
+  }
+}
+
+}  // namespace
+
+Layer::Layer(const Layer& other) {
+  copyOwnFields(other, *this);
+  // Each copy's place is reserved before any is taken, so the pointers to
+  // copies still to be filled stay valid.
+  std::vector<std::pair<const Layer*, Layer*>> pending{{&other, this}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    to->enfants.reserve(from->enfants.size());
+    for (const Layer& nested : from->enfants) {
+      Layer& copy = to->enfants.emplace_back();
+      copyOwnFields(nested, copy);
+      pending.emplace_back(&nested, &copy);
+    }
+  }
+}
+
+Layer& Layer::operator=(const Layer& other) {
+  if (this != &other) *this = Layer(other);
+  return *this;
+}
+
+Layer& Layer::operator=(Layer&& other) noexcept {
+  if (this == &other) return *this;
+  std::vector<Layer> old = std::move(enfants);
+  attacheId = std::move(other.attacheId);
+  nom = std::move(other.nom);
+  membres = std::move(other.membres);
+  nbPersonnes = other.nbPersonnes;
+  enfants = std::move(other.enfants);
+  dismantle(std::move(old));
+  return *this;
+}
+
+Layer::~Layer() { dismantle(std::move(enfants)); }
+
+bool operator==(const Layer& a, const Layer& b) {
+  std::vector<std::pair<const Layer*, const Layer*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (!sameOwnFields(*x, *y)) return false;
+    for (std::size_t i = 0; i < x->enfants.size(); ++i) pending.emplace_back(&x->enfants[i], &y->enfants[i]);
+  }
+  return true;
+}
+
+namespace {
+
 using doc::Edge;
 using doc::Node;
 
@@ -167,7 +242,10 @@ LayerTree layerTree(const std::vector<doc::Node>& nodes, const std::vector<doc::
         std::count_if(members.begin(), members.end(), [&nodes](std::size_t m) { return doc::isPerson(nodes[m]); });
     if (persons < minimumPersons) continue;
     std::sort(members.begin(), members.end());
-    Layer layer{nodes[vertex].id, doc::personDisplayName(nodes[vertex]), {}, static_cast<int>(persons), {}};
+    Layer layer;
+    layer.attacheId = nodes[vertex].id;
+    layer.nom = doc::personDisplayName(nodes[vertex]);
+    layer.nbPersonnes = static_cast<int>(persons);
     layer.membres.reserve(members.size());
     for (std::size_t m : members) layer.membres.push_back(nodes[m].id);
     layerAt[vertex] = layers.size();

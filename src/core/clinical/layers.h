@@ -21,13 +21,23 @@
 
 namespace geno::clinical {
 
+// Layers nest as deep as a line of descent is long: copying, comparing and
+// destroying one walk the nested layers on a stack of their own rather than
+// recursing, which a long enough line would overflow.
 struct Layer {
   std::string attacheId;             // the person through whom the branch hangs
   std::string nom;                   // that person's name, or "Sans nom"
   std::vector<std::string> membres;  // every node of the branch, in node order, the attach person excluded
   int nbPersonnes = 0;               // how many members are persons
   std::vector<Layer> enfants;        // the layers nested inside it
-  friend bool operator==(const Layer&, const Layer&) = default;
+
+  Layer() = default;
+  Layer(const Layer& other);
+  Layer(Layer&&) noexcept = default;
+  Layer& operator=(const Layer& other);
+  Layer& operator=(Layer&& other) noexcept;
+  ~Layer();
+  friend bool operator==(const Layer& a, const Layer& b);
 };
 
 // Top-level layers, each with its nested layers; at every level by person

@@ -27,7 +27,16 @@ constexpr double kMarkObstacleInset = 5;
 constexpr double kMarkClearance = 9.5;
 constexpr double kMarkHeightWeight = 1.5;
 
-long long nearestInteger(double v) { return static_cast<long long>(std::floor(v + 0.5)); }
+// Rows are keyed by whole numbers. A coordinate a file set beyond what a
+// long long holds takes the nearest end (one that is not a number, the lowest)
+// rather than a conversion whose result is undefined.
+long long nearestInteger(double v) {
+  constexpr double kLimit = 9.2e18;
+  const double rounded = std::floor(v + 0.5);
+  if (rounded >= kLimit) return std::numeric_limits<long long>::max();
+  if (!(rounded > -kLimit)) return std::numeric_limits<long long>::min();
+  return static_cast<long long>(rounded);
+}
 
 struct Span {
   double min = 0;

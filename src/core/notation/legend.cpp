@@ -278,7 +278,12 @@ LegendBlock legendBlock(const std::vector<doc::Node>& nodes, const std::vector<d
   LegendBlock block;
   if (entries.empty()) return block;
   const int n = static_cast<int>(entries.size());
-  block.columns = std::max(1, static_cast<int>(std::floor(availableWidth / kColumnWidth)));
+  // The width follows the persons' positions, which a file can set as far
+  // apart as a double allows (even to an infinite distance): count the columns
+  // in floating point and keep them between one and one more than the entries,
+  // which lays the block out as any wider count would.
+  const double fitting = std::floor(availableWidth / kColumnWidth);
+  block.columns = fitting >= n + 1 ? n + 1 : fitting >= 1 ? static_cast<int>(fitting) : 1;
   block.rows = (n + block.columns - 1) / block.columns;
   block.height = kFirstRow + block.rows * kRowHeight;
 

@@ -24,13 +24,17 @@ namespace {
 constexpr double kMargin = 24;
 constexpr double kMentionLine = 14;
 constexpr double kMentionSize = 11;
+constexpr double kLargestSize = std::numeric_limits<double>::max();
 
 struct Bounds {
   double minX = std::numeric_limits<double>::infinity();
   double minY = std::numeric_limits<double>::infinity();
   double maxX = -std::numeric_limits<double>::infinity();
   double maxY = -std::numeric_limits<double>::infinity();
+  // A position a file set beyond what a double holds cannot be framed; it is
+  // left out of the frame (the writers draw it at the origin).
   void add(double x, double y, double w, double h) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
     minX = std::min(minX, x);
     minY = std::min(minY, y);
     maxX = std::max(maxX, x + w);
@@ -118,10 +122,15 @@ std::optional<Drawing> standaloneDrawing(const std::vector<doc::Node>& nodes, co
   for (const doc::Node* person : persons) bounds.add(person->position.x, person->position.y - 16, 60, personHeight);
   for (const clinical::HouseholdFrame& frame : frames)
     bounds.add(frame.position.x, frame.position.y, frame.size.width, frame.size.height);
+  if (bounds.minX > bounds.maxX) bounds = {0, 0, 0, 0};
   drawing.left = bounds.minX - kMargin;
   drawing.top = bounds.minY - kMargin;
-  const double width = std::round(bounds.maxX - bounds.minX + 2 * kMargin);
-  const double height = std::round(bounds.maxY - bounds.minY + 2 * kMargin);
+  // Positions at both ends of the doubles span more than a double: the size
+  // stays the largest finite one, so that every size computed from it (the
+  // legend's columns, an image's pixels) is a number and is refused as too big
+  // where it must be.
+  const double width = std::min(std::round(bounds.maxX - bounds.minX + 2 * kMargin), kLargestSize);
+  const double height = std::min(std::round(bounds.maxY - bounds.minY + 2 * kMargin), kLargestSize);
 
   drawing.markers.push_back(abuseArrowMarker());
   for (const clinical::HouseholdFrame& frame : frames) drawing.elements.push_back(frameElement(frame));
@@ -139,13 +148,13 @@ std::optional<Drawing> standaloneDrawing(const std::vector<doc::Node>& nodes, co
       block.children = std::move(legend.elements);
       drawing.elements.push_back(element(std::move(block)));
       for (const Marker& m : legendMarkers()) drawing.markers.push_back(m);
-      total += legend.height + 20;
+      total = std::min(total + legend.height + 20, kLargestSize);
     }
   }
   if (!options.mention.empty()) {
     const std::vector<std::string> mentionLines = wrapMention(options.mention, width - 2 * kMargin);
     if (!mentionLines.empty()) {
-      total += static_cast<double>(mentionLines.size()) * kMentionLine + 4;
+      total = std::min(total + static_cast<double>(mentionLines.size()) * kMentionLine + 4, kLargestSize);
       double y = drawing.top + total - 6 - kMentionLine * static_cast<double>(mentionLines.size() - 1);
       for (const std::string& text : mentionLines) {
         Text t;

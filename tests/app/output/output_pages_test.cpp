@@ -9,10 +9,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include "app/output/events_page.h"
 #include "app/output/image_export.h"
@@ -159,6 +162,42 @@ class OutputPagesTest : public QObject {
         {{}, {}, "", "", false}, "aucun", ImageFormat::Png,
         [&](const QString&, ImageFormat) { asked = true; return QString(); }, [](const QString&) {});
     QVERIFY(!asked);
+  }
+
+  // Every file the pages write is for the owner alone when new, whatever the
+  // umask (a PDF the print dialog sends to a file included), and a file
+  // written again keeps the mode its owner gave it.
+  void filesAreForTheOwnerAlone() {
+    const PrintInputs inputs = exampleInputs(true);
+    QTemporaryDir folder;
+    const mode_t before = umask(022);
+    const auto failed = [](const QString& message) { QFAIL(qPrintable(message)); };
+    QStringList written;
+    for (const ImageFormat format : {ImageFormat::Pdf, ImageFormat::Png, ImageFormat::Svg}) {
+      written << folder.filePath(outputFileName(inputs, "aucun", format, "2026-12-16"));
+      exportOutput(inputs, "aucun", format, [&](const QString&, ImageFormat) { return written.back(); }, failed);
+    }
+    written << folder.filePath(QStringLiteral("evenements.json"));
+    eventsFileExport(nullptr, "Camille Exemple", false, [&](const QString&) { return written.back(); }, failed)(
+        exchange::collectDossierEvents(inputs.nodes, inputs.edges), {});
+    written << folder.filePath(QStringLiteral("imprime.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(written.back());
+    const SheetContent content = sheetContent(inputs);
+    const PagePainter paint = [&](QPagedPaintDevice& device) { return printSheet(device, content); };
+    QVERIFY(printThrough(printer, paint));
+    for (const QString& path : written) {
+      QCOMPARE(QFile::permissions(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    }
+    QFile printed(written.back());
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QVERIFY(printed.read(4) == "%PDF");
+    printed.close();
+    QVERIFY(printed.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(printThrough(printer, paint));
+    QCOMPARE(printed.permissions() & QFile::ReadGroup, QFile::ReadGroup);
+    umask(before);
   }
 
   void eventsPageRowsAndExport() {

@@ -55,7 +55,9 @@ LayerTree layerTreeByReachability(const std::vector<doc::Node>& nodes, const std
   for (std::size_t p = 0; p < nodes.size(); ++p) {
     if (!reached[p] || p == patient || !doc::isPerson(nodes[p])) continue;
     const std::vector<bool> without = reach(patient, p);
-    Layer layer{nodes[p].id, doc::personDisplayName(nodes[p]), {}, 0, {}};
+    Layer layer;
+    layer.attacheId = nodes[p].id;
+    layer.nom = doc::personDisplayName(nodes[p]);
     for (std::size_t n = 0; n < nodes.size(); ++n) {
       if (!reached[n] || n == p || without[n]) continue;
       layer.membres.push_back(nodes[n].id);
@@ -212,6 +214,27 @@ TEST(Layers, LinearWalkAgreesWithOneReachabilityPerPerson) {
     const LayerTree oracle = layerTreeByReachability(nodes, edges, patient, minimum);
     ASSERT_EQ(layerTreeText(fast), layerTreeText(oracle));
   }
+}
+
+// Far deeper than any file the import accepts, deep enough that a recursive
+// copy, comparison or destruction overflows the default call stack.
+TEST(Layers, ADeepChainOfNestedLayersIsCopiedComparedAndDestroyedWithoutRecursion) {
+  constexpr int kDepth = 300'000;
+  LayerTree tree(1);
+  Layer* last = &tree.front();
+  for (int i = 0; i < kDepth; ++i) {
+    last->attacheId = "p" + std::to_string(i);
+    last->nbPersonnes = kDepth - i;
+    last = &last->enfants.emplace_back();
+  }
+  LayerTree copy = tree;
+  EXPECT_EQ(copy, tree);
+  last->nom = "changed";
+  EXPECT_NE(copy, tree);
+  copy = tree;
+  EXPECT_EQ(copy, tree);
+  EXPECT_EQ(findLayer(copy, "p" + std::to_string(kDepth - 1))->enfants.size(), 1u);
+  EXPECT_EQ(layerRows(tree, {"p10"}).size(), static_cast<std::size_t>(kDepth + 1));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -132,9 +133,20 @@ TEST(Standalone, BadInputStaysWellFormed) {
                    {"id":"z","source":"u","target":"a","data":{"structuralType":"filiation"}}]})",
       R"({"nodes":[{"id":"a","type":"genogram","position":{"x":0,"y":0},"data":{"metadata":{"clinicalNotes":")" + longNote +
           R"(","identity":{"firstName":")" + longNote + R"("}}}}],"edges":[]})",
+      // Positions far beyond any drawing: two whose distance overflows a
+      // double, one whose row number overflows an integer; then an infinite
+      // one, as a file's 1e400 reads.
+      R"({"nodes":[{"id":"a","type":"genogram","position":{"x":-1.7e308,"y":1.7e308},"data":{}},
+                   {"id":"b","type":"genogram","position":{"x":1.7e308,"y":-1.7e308},"data":{}},
+                   {"id":"u","type":"union","position":{"x":0,"y":5.5e125},"data":{}}],
+          "edges":[{"id":"c","source":"a","target":"u","targetHandle":"union-left","data":{"structuralType":"mariage"}},
+                   {"id":"d","source":"b","target":"u","targetHandle":"union-right","data":{"structuralType":"mariage"}}]})",
+      R"({"nodes":[{"id":"a","type":"genogram","position":{"x":0,"y":0},"data":{}},
+                   {"id":"b","type":"genogram","position":{"x":0,"y":0},"data":{}}],"edges":[]})",
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Lists lists = parseLists(cases[i]);
+    Lists lists = parseLists(cases[i]);
+    if (i + 1 == std::size(cases)) lists.nodes[0].position = {HUGE_VAL, -HUGE_VAL};
     const auto result = standaloneSvg(lists.nodes, lists.edges, {.legende = true, .mention = "<&>", .evenements = true});
     if (i < 2) {
       EXPECT_FALSE(result) << "no person, no drawing";
@@ -143,6 +155,7 @@ TEST(Standalone, BadInputStaysWellFormed) {
     ASSERT_TRUE(result) << i;
     const auto xml = parseXml(result->markup);
     EXPECT_TRUE(xml.document) << i << ": " << xml.error;
+    EXPECT_TRUE(std::isfinite(result->width) && std::isfinite(result->height)) << i;
   }
 }
 
