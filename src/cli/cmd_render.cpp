@@ -39,31 +39,24 @@ std::unique_ptr<QGuiApplication> guiForPainting() {
 }
 
 // The printed sheet as PDF, titled with the index person's name as shown.
-int writeSheet(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const std::string& mode,
-               const notation::StandaloneOptions& options, const std::string& target, Io io) {
+std::optional<std::string> sheetBytes(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                                      const notation::StandaloneOptions& options) {
   app::PrintInputs inputs{nodes, edges, "", options.mention, options.evenements};
   for (const doc::Node& node : nodes) {
     if (doc::isPerson(node) && doc::isPatient(node)) inputs.title = doc::fullName(doc::identityOf(node));
   }
-  std::filesystem::path out(target);
-  std::error_code error;
-  if (std::filesystem::is_directory(out, error)) {
-    std::string name = notation::imageFileName(nodes, mode, utcDate(systemNow()));
-    name.replace(name.size() - 4, 4, ".pdf");
-    out /= name;
-  }
   const std::unique_ptr<QGuiApplication> gui = guiForPainting();
   const QByteArray pdf = app::sheetPdf(app::sheetContent(inputs));
-  if (pdf.isEmpty()) {
-    io.err << i18n::translate("canevas.err.image") << "\n";
-    return kRefused;
-  }
-  if (const auto failure = platform::writeFileAtomically(out, std::string_view(pdf.constData(), pdf.size()))) {
-    io.err << "cannot write " << out.string() << ": " << *failure << "\n";
-    return kRefused;
-  }
-  io.out << out.string() << "\n";
-  return kOk;
+  if (pdf.isEmpty()) return std::nullopt;
+  return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
+}
+
+std::optional<std::string> pngBytes(const notation::Drawing& drawing) {
+  const std::unique_ptr<QGuiApplication> gui = guiForPainting();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly) || !app::writePng(drawing, 2, buffer)) return std::nullopt;
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
@@ -113,18 +106,20 @@ int runRender(std::span<const std::string> args, Io io) {
   if (!lists) return kRefused;
   const clinical::AnonymisedGenogram shown = clinical::anonymiseGenogram(lists->nodes, lists->edges, mode);
   if (clinical::isActiveAnonymity(mode)) options.mention = i18n::translate("notation.mentionAnonyme");
-  if (pdfOut) return writeSheet(shown.nodes, shown.edges, mode, options, *pdfOut, io);
-  const std::optional<notation::Drawing> drawing = notation::standaloneDrawing(shown.nodes, shown.edges, options);
-  if (!drawing) {
-    io.err << i18n::translate("apercu.vide") << "\n";
-    return kRefused;
+  std::optional<notation::Drawing> drawing;
+  if (!pdfOut) {
+    drawing = notation::standaloneDrawing(shown.nodes, shown.edges, options);
+    if (!drawing) {
+      io.err << i18n::translate("apercu.vide") << "\n";
+      return kRefused;
+    }
   }
 
-  std::filesystem::path out(svgOut ? *svgOut : *pngOut);
+  std::filesystem::path out(svgOut ? *svgOut : pngOut ? *pngOut : *pdfOut);
   std::error_code error;
   if (std::filesystem::is_directory(out, error)) {
     std::string name = notation::imageFileName(shown.nodes, mode, utcDate(systemNow()));
-    if (svgOut) name.replace(name.size() - 4, 4, ".svg");
+    name.replace(name.size() - 4, 4, svgOut ? ".svg" : pngOut ? ".png" : ".pdf");
     out /= name;
   }
   const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : std::filesystem::path(".");
@@ -132,22 +127,16 @@ int runRender(std::span<const std::string> args, Io io) {
     io.err << i18n::translate("cli.dossierAbsent", {{"dossier", folder.string()}}) << "\n";
     return kRefused;
   }
-  // Either way the file goes through the one atomic writer: owner-only mode
-  // for a new file, nothing but a regular file replaced.
-  std::string content;
-  if (svgOut) {
-    content = notation::svgDocument(*drawing);
-  } else {
-    const std::unique_ptr<QGuiApplication> gui = guiForPainting();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !app::writePng(*drawing, 2, buffer)) {
-      io.err << i18n::translate("canevas.err.image") << "\n";
-      return kRefused;
-    }
-    content.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  // Every format goes through the one atomic writer: owner-only mode for a
+  // new file, nothing but a regular file replaced.
+  const std::optional<std::string> content = svgOut   ? notation::svgDocument(*drawing)
+                                             : pngOut ? pngBytes(*drawing)
+                                                      : sheetBytes(shown.nodes, shown.edges, options);
+  if (!content) {
+    io.err << i18n::translate("canevas.err.image") << "\n";
+    return kRefused;
   }
-  if (const auto failure = platform::writeFileAtomically(out, content)) {
+  if (const auto failure = platform::writeFileAtomically(out, *content)) {
     io.err << i18n::translate("cli.ecritureImpossible", {{"fichier", out.string()}, {"motif", *failure}}) << "\n";
     return kRefused;
   }

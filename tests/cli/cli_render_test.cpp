@@ -3,6 +3,8 @@
 #include <fstream>
 #include <regex>
 
+#include <sys/stat.h>
+
 #include "cli_run.h"
 #include "support/temp_folder.h"
 
@@ -65,6 +67,24 @@ TEST(CliRender, RefusalsAndUsage) {
       {"anonymise /nonexistent.json codes", 1},
   };
   for (const auto& [arguments, code] : cases) EXPECT_EQ(runCliCommand(arguments).code, code) << arguments;
+
+  // A place that cannot take the file: the catalogue's words, in the CLI's language, whatever the format
+  // (the offscreen platform may say something of its own first).
+  const std::string fifo = (folder / "tube.pdf").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string absent = (folder / "absent").string();
+  const std::pair<std::string, std::string> messages[] = {
+      {"render " + kFamily + " --pdf " + fifo, "Impossible d’écrire « " + fifo + " » : "},
+      {"--lang en render " + kFamily + " --pdf " + fifo, "Cannot write “" + fifo + "”: "},
+      {"--lang en render " + kFamily + " --pdf " + absent + "/a.pdf", "The folder “" + absent + "” does not exist.\n"},
+      {"render " + kFamily + " --png " + absent + "/a.png", "Le dossier « " + absent + " » n’existe pas.\n"},
+  };
+  for (const auto& [arguments, start] : messages) {
+    // Standard error read, standard output dropped.
+    const CliRun run = runCommand("{ " + std::string(GENOGRAMME_CLI) + " " + arguments + " 2>&1 >/dev/null; }");
+    EXPECT_EQ(run.code, 1) << arguments;
+    EXPECT_NE(run.out.find(start), std::string::npos) << arguments << "\n" << run.out;
+  }
 }
 
 TEST(CliAnonymise, PrintsTheTransformedListsAndHouseholds) {

@@ -89,7 +89,7 @@ QPushButton[role="primary"]:hover { background: #285f54; }
 QPushButton[role="primary"]:disabled { background: #a7c4bd; border-color: #a7c4bd; color: #f8fafc; }
 QPushButton[role="danger"], QToolButton[role="danger"] { color: %9; border-color: %11; }
 QPushButton[role="danger"]:hover, QToolButton[role="danger"]:hover { background: %10; }
-QPushButton[role="pill"] { border-radius: 14px; padding: 4px 14px; }
+QPushButton[role="pill"] { border-radius: 12px; padding: 4px 14px; }
 QPushButton[role="quiet"], QToolButton[role="quiet"] { background: transparent; border: 1px solid transparent; }
 QPushButton[role="quiet"]:hover, QToolButton[role="quiet"]:hover { background: %6; border-color: %3; }
 QPushButton[role="quiet"]:checked, QToolButton[role="quiet"]:checked, QPushButton[standOut="true"] { background: %8; border-color: %7; color: %7; }

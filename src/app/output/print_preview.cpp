@@ -17,24 +17,30 @@
 
 namespace geno::app {
 
-// The sheet on screen: the blocks one under the other at the screen's sizes,
-// laid out again when the width changes and painted once into a picture.
+// The sheet on screen as the printer will cut it: each A4 page laid out and
+// broken exactly as it prints, drawn as a white page scaled to the width,
+// with a gap where the paper ends. Painted once per size into a picture.
 class SheetView : public QWidget {
  public:
-  SheetView(const SheetContent& content, QWidget* parent) : QWidget(parent), content_(content) {
+  SheetView(const SheetContent& content, QWidget* parent) : QWidget(parent) {
     setObjectName("feuille-apercu");
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const QPageLayout paper = a4Portrait();
+    page_ = paper.fullRect(QPageLayout::Millimeter).size() * kMillimetre;
+    const QRectF area = paper.paintRect(QPageLayout::Millimeter);
+    margin_ = area.topLeft() * kMillimetre;
+    printed_ = printedSheet(content, area.size() * kMillimetre);
     relayout(700);
   }
 
-  const notation::Drawing& drawing() const { return drawing_; }
+  int pageCount() const { return static_cast<int>(printed_.pages.size()); }
 
-  QSize sizeHint() const override { return {static_cast<int>(drawing_.width), static_cast<int>(drawing_.height)}; }
+  QSize sizeHint() const override { return {kLargestPage, height()}; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
-    if (event->size().width() != static_cast<int>(drawing_.width)) relayout(event->size().width());
+    if (event->size().width() != event->oldSize().width()) relayout(event->size().width());
   }
 
   void paintEvent(QPaintEvent*) override {
@@ -42,23 +48,45 @@ class SheetView : public QWidget {
     if (picture_.isNull() || picture_.size() != (size() * ratio)) {
       picture_ = QPixmap(size() * ratio);
       picture_.setDevicePixelRatio(ratio);
-      picture_.fill(Qt::white);
+      picture_.fill(Qt::transparent);
       QPainter painter(&picture_);
-      paintElements(painter, drawing_);
+      for (int i = 0; i < pageCount(); ++i) {
+        const QRectF sheet = pageRect(i);
+        painter.fillRect(sheet.translated(0, 2), QColor(15, 23, 42, 40));  // a little shadow under the paper
+        painter.fillRect(sheet, Qt::white);
+        painter.save();
+        painter.translate(sheet.topLeft() + margin_ * scale_);
+        painter.scale(scale_, scale_);
+        paintPage(painter, printed_.sheet, printed_.pages[static_cast<std::size_t>(i)]);
+        painter.restore();
+      }
     }
     QPainter(this).drawPixmap(0, 0, picture_);
   }
 
  private:
+  static constexpr double kMillimetre = 96 / 25.4;
+  static constexpr int kLargestPage = 860;  // past this a page is only bigger, not clearer
+  static constexpr int kGap = 20;
+
+  QRectF pageRect(int i) const {
+    const double width = page_.width() * scale_;
+    const double height = page_.height() * scale_;
+    return {(this->width() - width) / 2, i * (height + kGap), width, height};
+  }
+
   void relayout(int width) {
-    drawing_ = sheetDrawing(layoutSheet(content_, SheetMetrics::screen(std::max(width, 200))));
+    scale_ = std::min(std::max(width, 200), kLargestPage) / page_.width();
     picture_ = {};
-    setFixedHeight(static_cast<int>(std::ceil(drawing_.height)));
+    const QRectF last = pageRect(pageCount() - 1);
+    setFixedHeight(static_cast<int>(std::ceil(last.bottom())) + 2);
     update();
   }
 
-  const SheetContent& content_;
-  notation::Drawing drawing_;
+  QSizeF page_;
+  QPointF margin_;
+  PrintedSheet printed_;
+  double scale_ = 1;
   QPixmap picture_;
 };
 
@@ -85,6 +113,9 @@ PrintPreview::PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks
   connect(pdfButton, &QPushButton::clicked, this, &PrintPreview::savePdf);
   connect(closeButton, &QPushButton::clicked, this, &OutputPage::close);
 
+  // The pages stand on the dimmed layer themselves, white as paper.
+  sheet()->setStyleSheet(QStringLiteral("QWidget#feuille { background: transparent; }"));
+  sheetColumn()->setContentsMargins(0, 0, 0, 0);
   view_ = new SheetView(content_, sheet());
   sheetColumn()->addWidget(view_);
   if (!hooks_.print) hooks_.print = printWithDialog;

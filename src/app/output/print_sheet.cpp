@@ -164,20 +164,6 @@ SheetContent sheetContent(const PrintInputs& inputs) {
   return content;
 }
 
-SheetMetrics SheetMetrics::screen(double width) {
-  return {.width = width,
-          .maxDrawingHeight = 1e9,
-          .headerGap = 20,
-          .headerPadding = 14,
-          .legendGap = 24,
-          .legendPadding = 14,
-          .footerGap = 20,
-          .legendColumn = 190,
-          .rowGap = 6,
-          .columnGap = 20,
-          .labelSize = 13};
-}
-
 SheetMetrics SheetMetrics::paper(double width) {
   return {.width = width,
           .maxDrawingHeight = 160 * kMillimetre,
@@ -217,22 +203,6 @@ SheetPages paginate(const Sheet& sheet, double pageHeight) {
   return pages;
 }
 
-Drawing sheetDrawing(const Sheet& sheet) {
-  Drawing drawing;
-  drawing.width = sheet.width;
-  drawing.markers = sheet.markers;
-  double y = 0;
-  for (const SheetBlock& block : sheet.blocks) {
-    Group placed;
-    placed.translate = {0, y};
-    placed.children = block.elements;
-    drawing.elements.push_back(element(std::move(placed)));
-    y += block.height;
-  }
-  drawing.height = y;
-  return drawing;
-}
-
 QPageLayout a4Portrait() {
   return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
                      QPageLayout::Millimeter);
@@ -240,28 +210,38 @@ QPageLayout a4Portrait() {
 
 void setA4Portrait(QPagedPaintDevice& device) { device.setPageLayout(a4Portrait()); }
 
+PrintedSheet printedSheet(const SheetContent& content, QSizeF printedArea) {
+  PrintedSheet printed;
+  printed.sheet = layoutSheet(content, SheetMetrics::paper(printedArea.width()));
+  printed.pages = paginate(printed.sheet, printedArea.height());
+  return printed;
+}
+
+void paintPage(QPainter& painter, const Sheet& sheet, const SheetPages::value_type& page) {
+  for (const auto& [index, top] : page) {
+    Drawing block;
+    block.markers = sheet.markers;
+    Group placed;
+    placed.translate = {0, top};
+    placed.children = sheet.blocks[index].elements;
+    block.elements.push_back(element(std::move(placed)));
+    paintDocument(painter, block);
+  }
+}
+
 bool printSheet(QPagedPaintDevice& device, const SheetContent& content) {
   const QRectF area = device.pageLayout().paintRect(QPageLayout::Millimeter);
-  const Sheet sheet = layoutSheet(content, SheetMetrics::paper(area.width() * kMillimetre));
-  const SheetPages pages = paginate(sheet, area.height() * kMillimetre);
+  const PrintedSheet printed = printedSheet(content, area.size() * kMillimetre);
   QPainter painter;
   if (!painter.begin(&device)) return false;
   // Drawing units are CSS pixels; the device counts its own dots.
-  const double scale = device.width() / sheet.width;
-  for (std::size_t page = 0; page < pages.size(); ++page) {
+  const double scale = device.width() / printed.sheet.width;
+  for (std::size_t page = 0; page < printed.pages.size(); ++page) {
     if (page > 0 && !device.newPage()) return false;
-    for (const auto& [index, top] : pages[page]) {
-      Drawing block;
-      block.markers = sheet.markers;
-      Group placed;
-      placed.translate = {0, top};
-      placed.children = sheet.blocks[index].elements;
-      block.elements.push_back(element(std::move(placed)));
-      painter.save();
-      painter.scale(scale, scale);
-      paintDocument(painter, block);
-      painter.restore();
-    }
+    painter.save();
+    painter.scale(scale, scale);
+    paintPage(painter, printed.sheet, printed.pages[page]);
+    painter.restore();
   }
   return painter.end();
 }

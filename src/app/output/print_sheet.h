@@ -21,6 +21,7 @@
 #include "core/notation/drawing.h"
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace geno::app {
 
@@ -59,7 +60,6 @@ struct SheetMetrics {
   double columnGap = 0;
   double labelSize = 0;
 
-  static SheetMetrics screen(double width);
   // A4 portrait inside 15 mm margins unless told otherwise.
   static SheetMetrics paper(double width = 180 / 25.4 * 96);
 };
@@ -82,12 +82,21 @@ Sheet layoutSheet(const SheetContent& content, const SheetMetrics& metrics);
 using SheetPages = std::vector<std::vector<std::pair<std::size_t, double>>>;
 SheetPages paginate(const Sheet& sheet, double pageHeight);
 
-// The blocks one under the other, as the preview shows them.
-notation::Drawing sheetDrawing(const Sheet& sheet);
-
 // A4 portrait with 15 mm margins: the paper of every printed page.
 QPageLayout a4Portrait();
 void setA4Portrait(QPagedPaintDevice& device);
+
+// The sheet laid out for the printed area of a page (its size in CSS pixels)
+// and cut into the pages the printer makes of it.
+struct PrintedSheet {
+  Sheet sheet;
+  SheetPages pages;
+};
+PrintedSheet printedSheet(const SheetContent& content, QSizeF printedArea);
+
+// Paints one page's blocks from the top left of its printed area, in CSS
+// pixels: on the printer and in the preview alike.
+void paintPage(QPainter& painter, const Sheet& sheet, const SheetPages::value_type& page);
 
 // Prints the sheet on `device` (a printer or a PDF writer), laid out for its
 // page. False when the device cannot be painted on.
