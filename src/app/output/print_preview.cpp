@@ -122,6 +122,8 @@ PrintPreview::PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks
   if (!hooks_.ask) hooks_.ask = [this](const QString& name, ImageFormat format) { return askSavePath(this, name, format); };
 }
 
+QWidget* PrintPreview::sheetView() const { return view_; }
+
 void PrintPreview::print() {
   if (!hooks_.print(this, content_)) hooks_.alert(text("canevas.err.enregistrement"));
 }

@@ -35,8 +35,8 @@ class PrintPreview : public OutputPage {
   PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks);
 
   const SheetContent& content() const { return content_; }
-  // The sheet as shown, in CSS pixels (tests, screenshots).
-  SheetView* sheetView() const { return view_; }
+  // The pages on screen (the widget, for whoever measures or looks at them).
+  QWidget* sheetView() const;
 
   void print();
   void savePdf();
