@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "app/editor/canvas_items.h"
 #include "app/kit/floating_bar.h"
@@ -649,20 +650,30 @@ void CanvasView::patchContent(const std::vector<doc::Node>& nodes,
   d.content.selectedEdgeId = std::move(state.selectedEdgeId);
   d.content.editingPersonId = std::move(state.editingPersonId);
   if (d.content.editingPersonId != d.finishedNaming) d.finishedNaming.clear();
-  if (patch.frames) {
+  if (patch.frames || state.selectedFrameId != d.content.selectedFrameId) {
     d.content.frames = std::move(state.frames);
+    d.content.selectedFrameId = std::move(state.selectedFrameId);
     d.updateFrames();
   }
 
+  // The analysis dots follow the patched persons.
+  d.content.marks = std::move(state.marks);
+
+  std::unordered_map<std::string_view, const doc::Node*> shownNodes;
+  if (!patch.persons.empty()) {
+    shownNodes.reserve(nodes.size());
+    for (const doc::Node& node : nodes) shownNodes.emplace(node.id, &node);
+  }
   bool outlines = false;
   bool boxes = false;
   for (doc::Node& node : d.content.nodes) {
     if (!touched.contains(node.id)) continue;
     if (patch.persons.contains(node.id)) {
-      const auto shown = std::find_if(nodes.begin(), nodes.end(), [&](const doc::Node& n) { return n.id == node.id; });
-      if (shown == nodes.end()) continue;
-      if (!sameForLines(node, *shown)) outlines = true;
-      node = *shown;
+      const auto found = shownNodes.find(node.id);
+      if (found == shownNodes.end()) continue;
+      const doc::Node& shown = *found->second;
+      if (!sameForLines(node, shown)) outlines = true;
+      node = shown;
       if (const auto label = labels.find(node.id); label != labels.end()) d.content.labels[node.id] = label->second;
     }
     PersonItem* item = d.personItem(node.id);

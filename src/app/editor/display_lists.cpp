@@ -11,14 +11,18 @@
 namespace geno::app::editor {
 namespace {
 
+// What a person's accessible name says of its analysis dots.
+std::string markLabel(const std::vector<clinical::Mark>& marks) {
+  return ", " + i18n::translate("noeud.analyseAria", {{"liste", clinical::joinMarkLabels(marks, ", ")}});
+}
+
 // The analysis overlay: the dots (their labels also said to assistive
 // technology) and, while an item is isolated, everything outside it dimmed.
 void applyAnalysis(const clinical::AnalysisResult& analysis, const std::optional<std::string>& isolatedKey,
                    DisplayLists& out) {
   for (clinical::PersonMarks& person : clinical::analysisMarks(analysis.compteurs, out.nodes)) {
     if (person.marks.empty()) continue;
-    std::string& label = out.labels[person.personId];
-    label += ", " + i18n::translate("noeud.analyseAria", {{"liste", clinical::joinMarkLabels(person.marks, ", ")}});
+    out.labels[person.personId] += markLabel(person.marks);
     out.marks.emplace(std::move(person.personId), std::move(person.marks));
   }
   const std::optional<clinical::Isolation> isolation = clinical::isolationFor(analysis, isolatedKey);
@@ -78,12 +82,25 @@ DisplayLists displayLists(const doc::Document& document, const DisplayOptions& o
   return out;
 }
 
+namespace {
+
+// The accessible name of a person, with its analysis dots said.
+std::string personLabel(const doc::Node& node, const std::vector<clinical::Mark>* marks) {
+  std::string label = notation::personAccessibleName(node);
+  if (marks && !marks->empty()) label += markLabel(*marks);
+  return label;
+}
+
+}  // namespace
+
 DisplayChange DisplayCache::update(const doc::Document& document, const DisplayOptions& options, bool whole,
                                    const std::unordered_set<std::string>& changedPersons) {
-  // The analysis marks and isolation follow every change: with the analysis
-  // shown, the whole list is rebuilt.
+  // The drawn sizes only place the household frames, which a patch makes
+  // again; the analysis only adds dots, which a patch follows person by
+  // person. An isolated item dims the rest of the genogram: made again.
   const bool patchable = valid_ && !whole && !clinical::isActiveAnonymity(options.anonymityMode) &&
-                         !options.analysis && options == options_;
+                         options.anonymityMode == options_.anonymityMode && options.hidden == options_.hidden &&
+                         !options.isolatedKey && !options_.isolatedKey;
   if (!patchable) {
     lists_ = displayLists(document, options);
     options_ = options;
@@ -92,6 +109,7 @@ DisplayChange DisplayCache::update(const doc::Document& document, const DisplayO
     for (std::size_t i = 0; i < lists_.nodes.size(); ++i) nodeIndex_.emplace(lists_.nodes[i].id, i);
     return {};
   }
+  options_ = options;
   DisplayChange change;
   change.whole = false;
   std::unordered_set<std::string> renamed;
@@ -107,8 +125,29 @@ DisplayChange DisplayCache::update(const doc::Document& document, const DisplayO
     if (doc::personDisplayName(held) != doc::personDisplayName(*node)) renamed.insert(id);
     if (clinical::householdKey(held) != clinical::householdKey(*node)) change.frames = true;
     held = *node;
-    lists_.labels[id] = notation::personAccessibleName(held);
     change.persons.insert(id);
+  }
+  // The analysis dots: of the persons whose dots changed, or all of them
+  // when the panel opens or closes.
+  std::unordered_map<std::string, std::vector<clinical::Mark>> marks;
+  if (options.analysis) {
+    for (clinical::PersonMarks& person : clinical::analysisMarks(options.analysis->compteurs, lists_.nodes))
+      if (!person.marks.empty()) marks.emplace(std::move(person.personId), std::move(person.marks));
+  }
+  for (const auto* side : {&marks, &lists_.marks}) {
+    for (const auto& [id, dots] : *side) {
+      const auto now = marks.find(id);
+      const auto before = lists_.marks.find(id);
+      const bool same = now != marks.end() && before != lists_.marks.end() && now->second == before->second;
+      if (!same) change.persons.insert(id);
+    }
+  }
+  lists_.marks = std::move(marks);
+  for (const std::string& id : change.persons) {
+    const auto shown = nodeIndex_.find(id);
+    if (shown == nodeIndex_.end()) continue;
+    const auto dots = lists_.marks.find(id);
+    lists_.labels[id] = personLabel(lists_.nodes[shown->second], dots == lists_.marks.end() ? nullptr : &dots->second);
   }
   if (!renamed.empty()) {
     // A line is named after the persons at its ends, a couple's and its

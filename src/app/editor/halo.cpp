@@ -218,10 +218,12 @@ void Halo::place() {
 
   // Zoomed out, the partner button would stand on the neighbour's symbol:
   // it shrinks to its plus sign (its name stays for tooltips and readers).
-  // Asked again only when the button moved (typing in the record moves nothing).
+  // Asked again only when the symbol moved or the zoom changed (typing in the
+  // record moves nothing; the button's own width follows the answer).
   const QRect leftAt = left_->geometry().translated(-canvas_.viewport()->mapTo(host_, QPoint(0, 0)));
-  if (leftAt != compactCheckedAt_ || person->id != compactCheckedFor_) {
-    compactCheckedAt_ = leftAt;
+  if (box != compactCheckedAt_ || zoom != compactCheckedZoom_ || person->id != compactCheckedFor_) {
+    compactCheckedAt_ = box;
+    compactCheckedZoom_ = zoom;
     compactCheckedFor_ = person->id;
     compactOverNeighbour_ = canvas_.coversOtherSymbol(leftAt, person->id);
   }

@@ -107,6 +107,7 @@ class Halo : public QObject {
   QPointer<QMenu> menu_;
   // Whether the partner button, where it last stood, covered a neighbour.
   QRect compactCheckedAt_;
+  double compactCheckedZoom_ = 0;
   std::string compactCheckedFor_;
   bool compactOverNeighbour_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/editor/dossier_view.h"
+#include "app/panels/family_timeline.h"
 #include "app/panels/panel_rows.h"
 #include "core/clinical/analysis.h"
 
@@ -44,6 +45,11 @@ AnalysisPanel::AnalysisPanel(editor::DossierView& owner, QWidget* parent)
   schemas_ = addBlock("schemas");
   liens_ = addBlock("liens");
   chronologie_ = addBlock("chronologie");
+  timeline_ = new FamilyTimeline(chronologie_.content);
+  timeline_->setObjectName("familyTimeline");
+  chronologie_.layout->addWidget(timeline_);
+  timelineNone_ = makeLabel(chronologie_.content, Role::Muted);
+  chronologie_.layout->addWidget(timelineNone_);
   body()->addStretch(1);
 
   texts_.bind([this] {
@@ -57,9 +63,11 @@ AnalysisPanel::AnalysisPanel(editor::DossierView& owner, QWidget* parent)
     schemas_.heading->setText(text("analyse.panneau.schemas"));
     liens_.heading->setText(text("analyse.panneau.liens"));
     chronologie_.heading->setText(text("analyse.panneau.chronologie"));
+    timeline_->setAccessibleName(text("analyse.panneau.chronologie"));
+    timelineNone_->setText(text("analyse.panneau.chronologieAucune"));
     // The analysis speaks the new language after the next change; the
     // blocks are built again then.
-    for (Block* block : {&repetitions_, &incoherences_, &manques_, &schemas_, &liens_, &chronologie_})
+    for (Block* block : {&repetitions_, &incoherences_, &manques_, &schemas_, &liens_})
       block->shown = kNothingShown;
   });
 }
@@ -196,26 +204,14 @@ void AnalysisPanel::refresh() {
     }
   }
 
-  // Family timeline: the date in bold, a dash, the text; one label for all
-  // the entries (a long family has hundreds).
-  QString timeline;
-  for (const clinical::TimelineEntry& entry : result->chronologie) {
-    if (!timeline.isEmpty()) timeline += QStringLiteral("<br>");
-    timeline += QStringLiteral("<b>%1</b> — %2").arg(qs(entry.affiche).toHtmlEscaped(), qs(entry.texte).toHtmlEscaped());
-  }
-  if (timeline != chronologie_.shown) {
-    chronologie_.shown = timeline;
-    forget(chronologie_);
-    if (timeline.isEmpty()) {
-      note(chronologie_, "analyse.panneau.chronologieAucune");
-    } else {
-      QLabel* label = makeLabel(chronologie_.content, Role::Body);
-      label->setObjectName("familyTimeline");
-      label->setTextFormat(Qt::RichText);
-      label->setText(timeline);
-      chronologie_.layout->addWidget(label);
-    }
-  }
+  // Family timeline: every entry, drawn by one widget that measures each
+  // once (a long family has thousands).
+  std::vector<FamilyTimeline::Entry> entries;
+  entries.reserve(result->chronologie.size());
+  for (const clinical::TimelineEntry& entry : result->chronologie) entries.push_back({qs(entry.affiche), qs(entry.texte)});
+  timelineNone_->setVisible(entries.empty());
+  timeline_->setVisible(!entries.empty());
+  timeline_->setEntries(std::move(entries));
   updateToggles();
 }
 

@@ -18,6 +18,7 @@ class QVBoxLayout;
 
 namespace geno::app::panels {
 
+class FamilyTimeline;
 class PanelRowButton;
 
 class AnalysisPanel : public editor::DossierPanel {
@@ -47,6 +48,8 @@ class AnalysisPanel : public editor::DossierPanel {
   TextBindings texts_;
   QLabel* description_ = nullptr;
   Block repetitions_, incoherences_, manques_, schemas_, liens_, chronologie_;
+  FamilyTimeline* timeline_ = nullptr;
+  QLabel* timelineNone_ = nullptr;
   std::vector<PanelRowButton*> toggles_;
 };
 

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -18,6 +20,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/kit/theme.h"
 #include "app/panels/analysis_panel.h"
+#include "app/panels/family_timeline.h"
 #include "app/panels/household_panel.h"
 #include "app/panels/panel_rows.h"
 #include "app/panels/search_field.h"
@@ -189,6 +192,38 @@ class PanelsTest : public QObject {
     QVERIFY(open.view->canvas()->content().marks.empty());
   }
 
+  // The timeline draws its entries itself: its height must hold every line
+  // at the width it gets, and readers must hear every entry.
+  void familyTimelineHoldsEveryEntryAtItsWidth() {
+    QWidget host;
+    auto* timeline = new FamilyTimeline(&host);
+    const QString longText = QStringLiteral("Camille — Début du suivi après une longue hospitalisation en psychiatrie");
+    timeline->setEntries({{QStringLiteral("1980"), QStringLiteral("Sylvie — Divorce")},
+                          {QStringLiteral("10/01/2021"), longText},
+                          {QStringLiteral("2022"), QStringLiteral("Décès de Robert")}});
+    QFont bold = timeline->font();
+    bold.setBold(true);
+    const int line = std::max(QFontMetrics(timeline->font()).height(), QFontMetrics(bold).height());
+    QCOMPARE(timeline->heightForWidth(2000), 3 * line);
+    const int narrow = timeline->heightForWidth(160);
+    QVERIFY(narrow >= 5 * line);  // the long entry takes three lines at least
+    QCOMPARE(narrow % line, 0);
+    QCOMPARE(timeline->heightForWidth(2000), 3 * line);  // back to the wide width
+    const QStringList spoken = timeline->accessibleDescription().split(QChar('\n'));
+    QCOMPARE(spoken.size(), 3);
+    QCOMPARE(spoken[1], QStringLiteral("10/01/2021 — ") + longText);
+
+    // In the panel: the example family's timeline, named after its heading.
+    Open open;
+    open.bar().analysisButton()->click();
+    open.settle();
+    auto* shown = open.find<FamilyTimeline>(open.column(ColumnPanel::Analysis), "familyTimeline");
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->accessibleName(), QString::fromStdString(i18n::translate("analyse.panneau.chronologie")));
+    QVERIFY(shown->accessibleDescription().contains(QStringLiteral("15/04/2020 — Décès de Jean")));
+    QCOMPARE(shown->height(), shown->heightForWidth(shown->width()));
+  }
+
   void foldingAPartnersFamilyFromTheLayersPanel() {
     Open open;
     open.bar().layersButton()->click();
@@ -304,6 +339,14 @@ class PanelsTest : public QObject {
         shoot(open, QStringLiteral("dossier"));
         open.bar().analysisButton()->click();
         shoot(open, QStringLiteral("analyse"));
+        {
+          // The end of the panel: the patterns, the notable links and the timeline.
+          auto* panel = qobject_cast<SidePanel*>(open.column(ColumnPanel::Analysis));
+          open.settle();
+          panel->scrollArea()->verticalScrollBar()->setValue(panel->scrollArea()->verticalScrollBar()->maximum());
+          shoot(open, QStringLiteral("analyse-fin"));
+          panel->scrollArea()->verticalScrollBar()->setValue(0);
+        }
         qobject_cast<AnalysisPanel*>(open.column(ColumnPanel::Analysis))->itemButton(QStringLiteral("rompu"))->click();
         shoot(open, QStringLiteral("analyse-isolee"));
         open.bar().layersButton()->click();
