@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -35,6 +37,25 @@ std::map<const QWidget*, TourZones>& zoneRegistry() {
 }
 
 QString anchorOf(const QObject* object) { return object->property("visite").toString(); }
+
+// The part of `widget` its ancestors leave visible: a sheet that scrolls
+// is framed where it shows, not down to its hidden end.
+QRect visiblePart(const QWidget* widget, QRect rect) {
+  if (widget->isWindow()) return rect;
+  for (const QWidget* at = widget->parentWidget(); at; at = at->parentWidget()) {
+    rect &= QRect(-widget->mapTo(at, QPoint(0, 0)), at->size());
+    if (at->isWindow()) break;
+  }
+  return rect;
+}
+
+// A menu entry that carries a tour anchor: menus hold actions, not widgets.
+QAction* anchoredAction(const QMenu* menu, const QString& anchor) {
+  for (QAction* action : menu->actions()) {
+    if (action->isVisible() && anchorOf(action) == anchor) return action;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -109,6 +130,7 @@ void TourOverlay::showStep(const std::string& section, int index) {
   section_ = found;
   index_ = index;
   advancing_ = false;
+  scrolledIn_ = false;
   if (!section_) {
     ticker_->stop();
     qApp->removeEventFilter(this);
@@ -132,22 +154,31 @@ void TourOverlay::showStep(const std::string& section, int index) {
   announce(text_, Announcement::Status);
 }
 
-std::optional<QRect> TourOverlay::findTarget(bool& canvasShown) const {
+std::optional<QRect> TourOverlay::findTarget(bool& canvasShown, QWidget*& partlyHidden) const {
   canvasShown = false;
+  partlyHidden = nullptr;
   const QString target = QString::fromStdString(section_->steps[index_].target);
   std::optional<QRect> found;
   const QWidget* window = host_->window();
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     const QString anchor = anchorOf(widget);
-    if (anchor.isEmpty() && !zoneRegistry().contains(widget)) continue;
+    auto* menu = qobject_cast<QMenu*>(widget);
+    if (anchor.isEmpty() && !menu && !zoneRegistry().contains(widget)) continue;
     if (!widget->isVisible() || widget->size().isEmpty()) continue;
     if (anchor == QStringLiteral("canevas")) canvasShown = true;
     if (found) continue;
     std::optional<QRect> local;
     if (anchor == target) {
       local = widget->rect();
+    } else if (QAction* action = menu ? anchoredAction(menu, target) : nullptr) {
+      local = menu->actionGeometry(action);
     } else if (auto zone = zoneRegistry().find(widget); zone != zoneRegistry().end()) {
       local = zone->second(target);
+    }
+    if (local) {
+      const QRect shown = visiblePart(widget, *local);
+      if (shown != *local && anchor == target) partlyHidden = widget;
+      local = shown;
     }
     // Through global coordinates: a menu is a window of its own.
     if (local && !local->isEmpty()) found = QRect(host_->mapFromGlobal(widget->mapToGlobal(local->topLeft())), local->size());
@@ -159,7 +190,20 @@ void TourOverlay::track() {
   if (!section_) return;
   if (geometry() != host_->rect()) setGeometry(host_->rect());
   bool canvas = false;
-  const std::optional<QRect> found = findTarget(canvas);
+  QWidget* partlyHidden = nullptr;
+  std::optional<QRect> found = findTarget(canvas, partlyHidden);
+  // A landmark scrolled out of its panel is brought into view, once a step:
+  // after that the user scrolls as they like.
+  if (partlyHidden && !scrolledIn_) {
+    scrolledIn_ = true;
+    for (QWidget* at = partlyHidden->parentWidget(); at; at = at->parentWidget()) {
+      if (auto* area = qobject_cast<QScrollArea*>(at)) {
+        area->ensureWidgetVisible(partlyHidden, 0, 0);
+        found = findTarget(canvas, partlyHidden);
+        break;
+      }
+    }
+  }
   const bool hintChanged = canvas != canvasShown_ || found.has_value() != highlight_.has_value();
   canvasShown_ = canvas;
   // A rectangle that moves by less than a pixel stays as it is.
@@ -225,8 +269,14 @@ void TourOverlay::placeBubble() {
 
 bool TourOverlay::carriesTarget(QObject* object, const QPoint& globalPos) const {
   const QString target = QString::fromStdString(section_->steps[index_].target);
+  // A press on a control that cannot act yet (a button waiting for the
+  // dossier) does nothing, so it does not count either.
   for (QObject* at = object; at; at = at->parent()) {
-    if (anchorOf(at) == target) return true;
+    if (anchorOf(at) == target) return !at->isWidgetType() || static_cast<QWidget*>(at)->isEnabled();
+    if (auto* menu = qobject_cast<QMenu*>(at)) {
+      const QAction* action = menu->actionAt(menu->mapFromGlobal(globalPos));
+      if (action && anchorOf(action) == target) return action->isEnabled();
+    }
     if (auto* widget = qobject_cast<QWidget*>(at)) {
       if (auto zone = zoneRegistry().find(widget); zone != zoneRegistry().end()) {
         const std::optional<QRect> rect = zone->second(target);

@@ -60,7 +60,9 @@ class TourOverlay : public QWidget {
   void placeBubble();
   void refreshBubble();
   bool carriesTarget(QObject* object, const QPoint& globalPos) const;
-  std::optional<QRect> findTarget(bool& canvasShown) const;
+  // The target's visible rectangle; `partlyHidden`: the anchored widget when
+  // its ancestors hide part of it.
+  std::optional<QRect> findTarget(bool& canvasShown, QWidget*& partlyHidden) const;
 
   QWidget* host_;
   Callbacks callbacks_;
@@ -69,6 +71,7 @@ class TourOverlay : public QWidget {
   std::optional<QRect> highlight_;
   bool canvasShown_ = false;
   bool advancing_ = false;
+  bool scrolledIn_ = false;
   QTimer* ticker_ = nullptr;
   QWidget* bubble_ = nullptr;
   QLabel* position_ = nullptr;

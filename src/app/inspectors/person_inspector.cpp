@@ -97,6 +97,7 @@ class HeightGrip : public QWidget {
 }  // namespace
 
 PersonInspector::PersonInspector(DossierView& view, QWidget* parent) : DossierPanel(Placement::Overlay, view, parent) {
+  setTourAnchor(this, "fiche-membre");
   build();
   texts_.bind([this] { retranslate(); });
 }

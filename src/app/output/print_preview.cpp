@@ -117,6 +117,7 @@ PrintPreview::PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks
   sheet()->setStyleSheet(QStringLiteral("QWidget#feuille { background: transparent; }"));
   sheetColumn()->setContentsMargins(0, 0, 0, 0);
   view_ = new SheetView(content_, sheet());
+  setTourAnchor(sheet(), "apercu-impression");
   sheetColumn()->addWidget(view_);
   if (!hooks_.print) hooks_.print = printWithDialog;
   if (!hooks_.ask) hooks_.ask = [this](const QString& name, ImageFormat format) { return askSavePath(this, name, format); };

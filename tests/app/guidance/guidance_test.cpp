@@ -1,11 +1,16 @@
 // The example dossier, the guide, the help and the guided tour in a
 // temporary profile.
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/editor/dossier_view.h"
 #include "app/guidance/example_dossier.h"
+#include "app/guidance/guide_content.h"
 #include "app/guidance/guide_dialog.h"
 #include "app/guidance/help_dialog.h"
 #include "app/guidance/tour_overlay.h"
@@ -53,6 +58,34 @@ struct Root {
 };
 
 QRect rectIn(QWidget* widget, QWidget* ancestor) { return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size()); }
+
+// Waits for the overlay to find the step's target on screen, and for the
+// target to come to rest (a panel slides in, the halo follows its person).
+bool waitForHighlight(TourOverlay* overlay) {
+  QDeadlineTimer deadline(15000);
+  std::optional<QRect> before;
+  while (!deadline.hasExpired() && (!overlay->highlight() || overlay->highlight() != before)) {
+    before = overlay->highlight();
+    QTest::qWait(150);
+  }
+  return overlay->highlight().has_value();
+}
+
+// A press and release in the middle of the frame, on whatever is there as a
+// user would make it: an open menu (a window of its own) or the window's
+// own widget under that point.
+bool clickHighlight(Root& r) {
+  const QPoint local = r.root->tourOverlay()->highlight()->center();
+  const QPoint global = r.root->mapToGlobal(local);
+  QWidget* under = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QMenu*>(top) && top->isVisible() && top->geometry().contains(global)) under = top;
+  }
+  if (!under) under = r.root->childAt(local);
+  if (!under) return false;
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(global));
+  return true;
+}
 
 }  // namespace
 
@@ -194,6 +227,55 @@ class GuidanceTest : public QObject {
     QTest::keyClick(r.root->screen(), Qt::Key_Escape);
     QVERIFY(!r.root->tour());
     QVERIFY(!r.root->tourOverlay()->isVisible());
+  }
+
+  void everyTourPlaysToItsEnd_data() {
+    QTest::addColumn<QString>("section");
+    for (const GuideSection* section : guideSections()) {
+      QTest::newRow(section->key().c_str()) << QString::fromStdString(section->key());
+    }
+  }
+
+  // Each tour asked for from the guide, on a fresh profile, played by doing
+  // what the bubble asks: every step finds its element on the real screen
+  // (the example dossier for a dossier tour), the bubble stays inside the
+  // window, an action step moves on with a click on the frame, a landmark
+  // with « Suivant » (« Commencer » at the end).
+  void everyTourPlaysToItsEnd() {
+    QFETCH(QString, section);
+    Root r;
+    QTRY_VERIFY(r.home() && r.home()->loaded());
+    r.root->playTour(section.toStdString());
+    if (auto* view = qobject_cast<editor::DossierView*>(r.root->screen())) QTRY_VERIFY(view->loaded());
+    const GuideSection& played = *guideSection(section.toStdString());
+    TourOverlay* overlay = r.root->tourOverlay();
+    const int total = static_cast<int>(played.steps.size());
+    for (int index = 0; index < total; ++index) {
+      const TourStep& step = played.steps[index];
+      QVERIFY(r.root->tour());
+      QCOMPARE(r.root->tour()->index, index);
+      if (!waitForHighlight(overlay)) {
+        QFAIL(qPrintable(QStringLiteral("step %1: nothing on screen carries « %2 »")
+                             .arg(index + 1)
+                             .arg(QString::fromStdString(step.target))));
+      }
+      QVERIFY(r.root->rect().contains(r.bubble()->geometry()));
+      QVERIFY(!r.bubble()->findChild<QLabel*>("visite-attente")->isVisibleTo(r.bubble()));
+      auto* next = r.bubble()->findChild<QPushButton*>("visite-suivant");
+      QCOMPARE(next->isVisibleTo(r.bubble()), !step.action);
+      if (step.action) {
+        QVERIFY(clickHighlight(r));
+      } else {
+        QCOMPARE(next->text(), index == total - 1 ? QStringLiteral("Commencer") : QStringLiteral("Suivant"));
+        next->click();
+      }
+      if (index == total - 1) {
+        QTRY_VERIFY(!r.root->tour());
+      } else {
+        QTRY_VERIFY(r.root->tour() && r.root->tour()->index == index + 1);
+      }
+    }
+    QVERIFY(!overlay->isVisible());
   }
 
   // The help lists its three parts and the 49 legend entries.
