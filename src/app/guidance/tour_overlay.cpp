@@ -154,18 +154,17 @@ void TourOverlay::showStep(const std::string& section, int index) {
   announce(text_, Announcement::Status);
 }
 
-std::optional<QRect> TourOverlay::findTarget(bool& canvasShown, QWidget*& partlyHidden) const {
-  canvasShown = false;
-  partlyHidden = nullptr;
+TourOverlay::Search TourOverlay::findTarget() const {
+  Search search;
   const QString target = QString::fromStdString(section_->steps[index_].target);
-  std::optional<QRect> found;
+  std::optional<QRect>& found = search.rect;
   const QWidget* window = host_->window();
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     const QString anchor = anchorOf(widget);
     auto* menu = qobject_cast<QMenu*>(widget);
     if (anchor.isEmpty() && !menu && !zoneRegistry().contains(widget)) continue;
     if (!widget->isVisible() || widget->size().isEmpty()) continue;
-    if (anchor == QStringLiteral("canevas")) canvasShown = true;
+    if (anchor == QStringLiteral("canevas")) search.canvasShown = true;
     if (found) continue;
     std::optional<QRect> local;
     if (anchor == target) {
@@ -177,38 +176,43 @@ std::optional<QRect> TourOverlay::findTarget(bool& canvasShown, QWidget*& partly
     }
     if (local) {
       const QRect shown = visiblePart(widget, *local);
-      if (shown != *local && anchor == target) partlyHidden = widget;
+      if (shown != *local && anchor == target) search.partlyHidden = widget;
       local = shown;
     }
     // Through global coordinates: a menu is a window of its own.
-    if (local && !local->isEmpty()) found = QRect(host_->mapFromGlobal(widget->mapToGlobal(local->topLeft())), local->size());
+    if (local && !local->isEmpty()) {
+      found = QRect(host_->mapFromGlobal(widget->mapToGlobal(local->topLeft())), local->size());
+      // A menu hides whatever lies under it, the bubble included.
+      if (widget->isWindow() && widget != window) {
+        search.cover = QRect(host_->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size());
+      }
+    }
   }
-  return found;
+  return search;
 }
 
 void TourOverlay::track() {
   if (!section_) return;
   if (geometry() != host_->rect()) setGeometry(host_->rect());
-  bool canvas = false;
-  QWidget* partlyHidden = nullptr;
-  std::optional<QRect> found = findTarget(canvas, partlyHidden);
+  Search search = findTarget();
   // A landmark scrolled out of its panel is brought into view, once a step:
   // after that the user scrolls as they like.
-  if (partlyHidden && !scrolledIn_) {
+  if (search.partlyHidden && !scrolledIn_) {
     scrolledIn_ = true;
-    for (QWidget* at = partlyHidden->parentWidget(); at; at = at->parentWidget()) {
+    for (QWidget* at = search.partlyHidden->parentWidget(); at; at = at->parentWidget()) {
       if (auto* area = qobject_cast<QScrollArea*>(at)) {
-        area->ensureWidgetVisible(partlyHidden, 0, 0);
-        found = findTarget(canvas, partlyHidden);
+        area->ensureWidgetVisible(search.partlyHidden, 0, 0);
+        search = findTarget();
         break;
       }
     }
   }
-  const bool hintChanged = canvas != canvasShown_ || found.has_value() != highlight_.has_value();
-  canvasShown_ = canvas;
+  const bool hintChanged = search.canvasShown != canvasShown_ || search.rect.has_value() != highlight_.has_value();
+  canvasShown_ = search.canvasShown;
+  cover_ = search.cover;
   // A rectangle that moves by less than a pixel stays as it is.
-  if (found != highlight_) {
-    highlight_ = found;
+  if (search.rect != highlight_) {
+    highlight_ = search.rect;
     update();
   }
   if (hintChanged) refreshBubble();
@@ -246,25 +250,39 @@ void TourOverlay::placeBubble() {
   const int width = std::min(kBubbleWidth, area.width() - 2 * kMargin);
   bubble_->setFixedWidth(std::max(width, 120));
   bubble_->adjustSize();
-  const int height = bubble_->height();
-  int x = 0;
-  int y = 0;
-  if (highlight_) {
-    const QRect target = *highlight_;
-    const int below = target.bottom() + 1 + kMargin;
-    if (area.height() - below > kRoomBelow) {
-      y = below;
-    } else {
-      y = std::max(kMargin, target.top() - kRoomBelow);
-    }
-    x = target.center().x() - bubble_->width() / 2;
-  } else {
-    y = area.height() - kBottomGap - height;
-    x = (area.width() - bubble_->width()) / 2;
+  const QSize size = bubble_->size();
+  const auto inside = [&](QPoint at) {
+    at.setX(std::clamp(at.x(), kMargin, std::max(kMargin, area.width() - kMargin - size.width())));
+    at.setY(std::clamp(at.y(), kMargin, std::max(kMargin, area.height() - kMargin - size.height())));
+    return QRect(at, size);
+  };
+  const QRect atBottom = inside({(area.width() - size.width()) / 2, area.height() - kBottomGap - size.height()});
+  if (!highlight_) {
+    bubble_->move(atBottom.topLeft());
+    return;
   }
-  x = std::clamp(x, kMargin, std::max(kMargin, area.width() - kMargin - bubble_->width()));
-  y = std::clamp(y, kMargin, std::max(kMargin, area.height() - kMargin - height));
-  bubble_->move(x, y);
+  // Under the target when there is room, else above it.
+  const QRect target = *highlight_;
+  const int below = target.bottom() + 1 + kMargin;
+  const int y = area.height() - below > kRoomBelow ? below : target.top() - kRoomBelow;
+  QRect place = inside({target.center().x() - size.width() / 2, y});
+  // The bubble never hides what it points at: beside it when it would,
+  // else at the bottom (a target as large as the screen).
+  const QRect keepClear = cover_.isEmpty() ? target.adjusted(-kFrameOutset, -kFrameOutset, kFrameOutset, kFrameOutset)
+                                           : cover_.united(target);
+  if (place.intersects(keepClear)) {
+    const int middle = target.center().y() - size.height() / 2;
+    const QRect left = inside({keepClear.left() - kMargin - size.width(), middle});
+    const QRect right = inside({keepClear.right() + 1 + kMargin, middle});
+    if (!left.intersects(keepClear)) {
+      place = left;
+    } else if (!right.intersects(keepClear)) {
+      place = right;
+    } else {
+      place = atBottom;
+    }
+  }
+  bubble_->move(place.topLeft());
 }
 
 bool TourOverlay::carriesTarget(QObject* object, const QPoint& globalPos) const {

@@ -60,15 +60,20 @@ class TourOverlay : public QWidget {
   void placeBubble();
   void refreshBubble();
   bool carriesTarget(QObject* object, const QPoint& globalPos) const;
-  // The target's visible rectangle; `partlyHidden`: the anchored widget when
-  // its ancestors hide part of it.
-  std::optional<QRect> findTarget(bool& canvasShown, QWidget*& partlyHidden) const;
+  struct Search {
+    std::optional<QRect> rect;      // the target's visible part
+    QRect cover;                    // the menu holding it, which hides what lies under it
+    bool canvasShown = false;       // a dossier is on screen
+    QWidget* partlyHidden = nullptr;  // the anchored widget, when its ancestors hide part of it
+  };
+  Search findTarget() const;
 
   QWidget* host_;
   Callbacks callbacks_;
   const GuideSection* section_ = nullptr;
   int index_ = 0;
   std::optional<QRect> highlight_;
+  QRect cover_;
   bool canvasShown_ = false;
   bool advancing_ = false;
   bool scrolledIn_ = false;

@@ -2,10 +2,12 @@
 // initial and minimum sizes: the guide (start page and every section), the
 // help with its whole legend, and every tour at each of its steps, played by
 // doing what the bubble asks.
-//   QT_QPA_PLATFORM=offscreen genogramme-guidance-shots OUTDIR
+//   QT_QPA_PLATFORM=offscreen genogramme-guidance-shots OUTDIR [TOURS]
+// TOURS, a part of the tours' keys ("avance."), shoots only those tours.
 // The run uses a throwaway profile under OUTDIR and a fast vault.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QPainter>
@@ -38,6 +40,7 @@ using namespace geno::app;
 namespace {
 
 QString outdir;
+QString only;  // a part of the tours' keys: only those tours, no guide nor help
 
 void settle(int ms = 60) {
   QEventLoop loop;
@@ -56,16 +59,21 @@ void save(const QPixmap& pixmap, const QString& name) {
   std::printf("%s\n", qPrintable(path));
 }
 
-// The window with the menus open over it: a menu is a window of its own.
+// The window with what is open over it: a dialog, then a menu, each a
+// window of its own.
 void shoot(QWidget& window, const QString& name) {
   settle(120);
   QPixmap picture = window.grab();
   QPainter painter(&picture);
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (qobject_cast<QMenu*>(top) && top->isVisible()) {
-      painter.drawPixmap(window.mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+  const auto paintOver = [&](const auto& isKind) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top != &window && isKind(top) && top->isVisible()) {
+        painter.drawPixmap(window.mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->grab());
+      }
     }
-  }
+  };
+  paintOver([](QWidget* top) { return qobject_cast<QDialog*>(top) != nullptr; });
+  paintOver([](QWidget* top) { return qobject_cast<QMenu*>(top) != nullptr; });
   painter.end();
   save(picture, name);
 }
@@ -138,6 +146,16 @@ void run(const QString& language, QSize size, const QString& suffix) {
   const auto home = [&] { return qobject_cast<HomeScreen*>(root.screen()); };
   waitFor([&] { return home() && home()->loaded(); });
 
+  if (!only.isEmpty()) {
+    for (const GuideSection* section : guideSections()) {
+      if (!QString::fromStdString(section->key()).contains(only)) continue;
+      playTour(window, root, *section, suffix);
+      root.endTour();
+      root.closeDossier();
+      waitFor([&] { return home() && home()->loaded(); });
+    }
+    return;
+  }
   home()->findChild<QPushButton*>("decouvrir")->click();
   auto* guide = home()->findChild<GuideDialog*>("guide");
   shoot(window, "guide-accueil" + suffix);
@@ -176,10 +194,11 @@ void run(const QString& language, QSize size, const QString& suffix) {
 int main(int argc, char** argv) {
   Application application(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: genogramme-guidance-shots OUTDIR\n");
+    std::fprintf(stderr, "usage: genogramme-guidance-shots OUTDIR [TOURS]\n");
     return 2;
   }
   outdir = QString::fromLocal8Bit(argv[1]);
+  if (argc > 2) only = QString::fromLocal8Bit(argv[2]);
   QDir().mkpath(outdir);
   qputenv("GENOGRAMME_PROFILE", (outdir + "/profil-journal").toUtf8());
   startSession();
