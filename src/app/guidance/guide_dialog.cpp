@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/guidance/guide_content.h"
+#include "app/guidance/guidance_parts.h"
 #include "app/kit/theme.h"
 
 namespace geno::app {
@@ -22,26 +23,14 @@ QString sectionText(const GuideSection& section, const char* part) {
 }  // namespace
 
 GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(parent), actions_(std::move(actions)) {
-  setObjectName("guide");
-  setClosesOnBackdrop(true);
-  setFixedWidth(760);
+  const guidance::DialogFrame frame = guidance::frameDialog(this, "guide", 760, {24, 18, 16, 12});
   setMinimumHeight(520);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-
-  auto* header = new QWidget(this);
-  auto* headerRow = new QHBoxLayout(header);
-  headerRow->setContentsMargins(24, 18, 16, 12);
-  auto* heading = makeLabel(header, Role::Title);
-  auto* close = new QPushButton(QStringLiteral("×"), header);
-  close->setObjectName("guide-fermer");
-  setRole(close, Role::Quiet);
-  headerRow->addWidget(heading, 1);
-  headerRow->addWidget(close, 0, Qt::AlignTop);
+  QVBoxLayout* layout = frame.layout;
+  QLabel* heading = frame.title;
+  auto* close = guidance::namedButton(this, Role::Quiet, "guide-fermer");
+  close->setText(QStringLiteral("×"));
+  frame.header->addWidget(close, 0, Qt::AlignTop);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  layout->addWidget(header);
 
   auto* middle = new QHBoxLayout;
   middle->setContentsMargins(16, 0, 24, 0);
@@ -55,21 +44,13 @@ GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(pa
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(24, 12, 24, 18);
-  previous_ = new QPushButton(this);
-  previous_->setObjectName("guide-precedent");
-  setRole(previous_, Role::Secondary);
-  next_ = new QPushButton(this);
-  next_->setObjectName("guide-suivant");
-  setRole(next_, Role::Primary);
-  start_ = new QPushButton(this);
-  start_->setObjectName("guide-commencer");
-  setRole(start_, Role::Primary);
+  previous_ = guidance::namedButton(this, Role::Secondary, "guide-precedent");
+  next_ = guidance::namedButton(this, Role::Primary, "guide-suivant");
+  start_ = guidance::namedButton(this, Role::Primary, "guide-commencer");
   footer->addWidget(previous_);
   footer->addStretch(1);
   if (actions_.seeExample) {
-    example_ = new QPushButton(this);
-    example_->setObjectName("guide-exemple");
-    setRole(example_, Role::Secondary);
+    example_ = guidance::namedButton(this, Role::Secondary, "guide-exemple");
     footer->addWidget(example_);
     connect(example_, &QPushButton::clicked, this, [this] { actions_.seeExample(); });
   }
@@ -144,14 +125,14 @@ QWidget* GuideDialog::buildContents() {
     layout->addWidget(list);
     chapterButtons_.push_back(toggle);
     chapterLists_.push_back(list);
-    connect(toggle, &QToolButton::toggled, list, &QWidget::setVisible);
-    connect(toggle, &QToolButton::toggled, this, [toggle, key = chapter.key](bool open) {
-      toggle->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + text("guide." + key + ".titre"));
-    });
-    texts_.bind([toggle, key = chapter.key] {
+    // The arrow turns a quarter when the chapter opens.
+    const auto label = [toggle, key = chapter.key] {
       toggle->setText((toggle->isChecked() ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
                       text("guide." + key + ".titre"));
-    });
+    };
+    connect(toggle, &QToolButton::toggled, list, &QWidget::setVisible);
+    connect(toggle, &QToolButton::toggled, this, label);
+    texts_.bind(label);
   }
   layout->addStretch(1);
   return column;
@@ -210,12 +191,9 @@ QWidget* GuideDialog::buildReading() {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 8, 0);
   layout->setSpacing(10);
-  position_ = makeLabel(page, Role::Small);
-  position_->setObjectName("guide-position");
-  title_ = makeLabel(page, Role::Title);
-  title_->setObjectName("guide-section-titre");
-  body_ = makeLabel(page, Role::Body);
-  body_->setObjectName("guide-texte");
+  position_ = guidance::namedLabel(page, Role::Small, "guide-position");
+  title_ = guidance::namedLabel(page, Role::Title, "guide-section-titre");
+  body_ = guidance::namedLabel(page, Role::Body, "guide-texte");
   auto* tipBox = new QFrame(page);
   tipBox->setObjectName("guide-astuce");
   setRole(tipBox, Role::Section);
@@ -230,9 +208,7 @@ QWidget* GuideDialog::buildReading() {
   layout->addWidget(body_);
   layout->addWidget(tipBox);
   if (actions_.startTour) {
-    tour_ = new QPushButton(page);
-    tour_->setObjectName("guide-visite");
-    setRole(tour_, Role::Secondary);
+    tour_ = guidance::namedButton(page, Role::Secondary, "guide-visite");
     layout->addWidget(tour_, 0, Qt::AlignLeft);
     connect(tour_, &QPushButton::clicked, this, [this] {
       if (current_ >= 0) actions_.startTour(guideSections()[current_]->key());

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "app/guidance/guidance_parts.h"
 #include "app/guidance/guide_dialog.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/texts.h"
@@ -63,36 +64,22 @@ QWidget* tipList(QWidget* parent, const std::string& prefix, bool numbered, Text
 class HelpDialog : public ModalDialog {
  public:
   HelpDialog(QWidget* parent, std::function<void()> openGuide) : ModalDialog(parent) {
-    setObjectName("aide");
-    setClosesOnBackdrop(true);
-    setFixedWidth(620);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 18, 18, 10);
-    auto* title = makeLabel(header, Role::Title);
-    headerRow->addWidget(title, 1);
+    const guidance::DialogFrame frame = guidance::frameDialog(this, "aide", 620, {24, 18, 18, 10});
+    QVBoxLayout* layout = frame.layout;
+    QLabel* title = frame.title;
     QPushButton* guide = nullptr;
     if (openGuide) {
-      guide = new QPushButton(header);
-      guide->setObjectName("aide-guide");
-      setRole(guide, Role::Secondary);
-      headerRow->addWidget(guide);
+      guide = guidance::namedButton(this, Role::Secondary, "aide-guide");
+      frame.header->addWidget(guide);
       connect(guide, &QPushButton::clicked, this, [this, openGuide] {
         QWidget* owner = parentWidget();
         accept();
         if (owner) openGuide();
       });
     }
-    auto* close = new QPushButton(header);
-    close->setObjectName("aide-fermer");
-    setRole(close, Role::Quiet);
-    headerRow->addWidget(close);
+    auto* close = guidance::namedButton(this, Role::Quiet, "aide-fermer");
+    frame.header->addWidget(close);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(header);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);

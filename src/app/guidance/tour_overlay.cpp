@@ -15,6 +15,7 @@
 
 #include <map>
 
+#include "app/guidance/guidance_parts.h"
 #include "app/guidance/guide_content.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/theme.h"
@@ -80,19 +81,12 @@ TourOverlay::TourOverlay(QWidget* host, Callbacks callbacks)
   auto* layout = new QVBoxLayout(bubble_);
   layout->setContentsMargins(18, 14, 18, 14);
   layout->setSpacing(8);
-  position_ = makeLabel(bubble_, Role::Small);
-  position_->setObjectName("visite-etape");
-  text_ = makeLabel(bubble_, Role::Body);
-  text_->setObjectName("visite-texte");
-  hint_ = makeLabel(bubble_, Role::Muted);
-  hint_->setObjectName("visite-attente");
+  position_ = guidance::namedLabel(bubble_, Role::Small, "visite-etape");
+  text_ = guidance::namedLabel(bubble_, Role::Body, "visite-texte");
+  hint_ = guidance::namedLabel(bubble_, Role::Muted, "visite-attente");
   auto* buttons = new QHBoxLayout;
-  quit_ = new QPushButton(bubble_);
-  quit_->setObjectName("visite-quitter");
-  setRole(quit_, Role::Link);
-  next_ = new QPushButton(bubble_);
-  next_->setObjectName("visite-suivant");
-  setRole(next_, Role::Primary);
+  quit_ = guidance::namedButton(bubble_, Role::Link, "visite-quitter");
+  next_ = guidance::namedButton(bubble_, Role::Primary, "visite-suivant");
   buttons->addWidget(quit_);
   buttons->addStretch(1);
   buttons->addWidget(next_);
@@ -341,7 +335,9 @@ void TourOverlay::paintEvent(QPaintEvent*) {
   veil.addRect(QRectF(rect()));
   QColor accent(palette::kAccent);
   if (highlight_) {
-    const QRectF frame = QRectF(*highlight_).adjusted(-kFrameOutset, -kFrameOutset, kFrameOutset, kFrameOutset);
+    // Kept inside the window: a target at its edge keeps a whole frame.
+    const QRectF frame = QRectF(highlight_->adjusted(-kFrameOutset, -kFrameOutset, kFrameOutset, kFrameOutset) &
+                                rect().adjusted(2, 2, -2, -2));
     QPainterPath hole;
     hole.addRoundedRect(frame, kFrameRadius, kFrameRadius);
     painter.fillPath(veil.subtracted(hole), QColor(15, 23, 42, 115));

@@ -32,32 +32,16 @@
 #include "app/shell/main_window.h"
 #include "app/shell/session.h"
 #include "app/shell/terms.h"
+#include "app/shell/tools/shot_support.h"
 #include "core/i18n/messages.h"
 
 using namespace geno;
 using namespace geno::app;
+using namespace geno::app::shots;
 
 namespace {
 
-QString outdir;
 QString only;  // a part of the tours' keys: only those tours, no guide nor help
-
-void settle(int ms = 60) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& done, int ms = 8000) {
-  for (int waited = 0; waited < ms && !done(); waited += 10) settle(10);
-  return done();
-}
-
-void save(const QPixmap& pixmap, const QString& name) {
-  const QString path = outdir + "/" + QString::fromStdString(i18n::currentLanguage()) + "-" + name + ".png";
-  pixmap.save(path);
-  std::printf("%s\n", qPrintable(path));
-}
 
 // The window with what is open over it: a dialog, then a menu, each a
 // window of its own.
@@ -78,26 +62,13 @@ void shoot(QWidget& window, const QString& name) {
   save(picture, name);
 }
 
-// The whole content of the dialog's scroll area, not only what fits.
-void shootScrolled(QWidget* dialog, const QString& name) {
-  for (auto* area : dialog->findChildren<QScrollArea*>()) {
-    if (!area->isVisible()) continue;
-    QWidget* inner = area->widget();
-    const QSize before = inner->size();
-    inner->resize(before.width(), std::max(before.height(), inner->sizeHint().height()));
-    save(inner->grab(), name);
-    inner->resize(before);
-    return;
-  }
-}
-
 // Plays the tour of `section`, shooting each step before doing what it asks.
 void playTour(QWidget& window, AppRoot& root, const GuideSection& section, const QString& suffix) {
   root.playTour(section.key());
   if (auto* view = qobject_cast<editor::DossierView*>(root.screen())) waitFor([view] { return view->loaded(); });
   TourOverlay* overlay = root.tourOverlay();
   for (std::size_t index = 0; index < section.steps.size(); ++index) {
-    const bool found = waitFor([&] { return overlay->highlight().has_value(); });
+    const bool found = waitFor([&] { return overlay->highlight().has_value(); }, 8000);
     settle(400);  // a sliding panel comes to rest
     shoot(window, QString::fromStdString("visite-" + section.key() + "-" + std::to_string(index + 1)) + suffix);
     if (!found) {
@@ -125,7 +96,7 @@ void playTour(QWidget& window, AppRoot& root, const GuideSection& section, const
 void run(const QString& language, QSize size, const QString& suffix) {
   i18n::setLanguage(language.toStdString());
   const std::filesystem::path profile =
-      std::filesystem::path(outdir.toStdString()) / ("profil-" + language.toStdString() + suffix.toStdString());
+      std::filesystem::path(outdir().toStdString()) / ("profil-" + language.toStdString() + suffix.toStdString());
   std::filesystem::remove_all(profile);
   std::filesystem::create_directories(profile);
   platform::LocalStore local(profile / "local-storage.json");
@@ -197,10 +168,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: genogramme-guidance-shots OUTDIR [TOURS]\n");
     return 2;
   }
-  outdir = QString::fromLocal8Bit(argv[1]);
+  outdir() = QString::fromLocal8Bit(argv[1]);
   if (argc > 2) only = QString::fromLocal8Bit(argv[2]);
-  QDir().mkpath(outdir);
-  qputenv("GENOGRAMME_PROFILE", (outdir + "/profil-journal").toUtf8());
+  QDir().mkpath(outdir());
+  qputenv("GENOGRAMME_PROFILE", (outdir() + "/profil-journal").toUtf8());
   startSession();
   for (const QString& language : {QStringLiteral("fr"), QStringLiteral("en")}) {
     run(language, MainWindow::kInitialSize, "");

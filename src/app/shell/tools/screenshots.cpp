@@ -32,53 +32,22 @@
 #include "app/shell/session.h"
 #include "app/shell/settings_panel.h"
 #include "app/shell/terms.h"
+#include "app/shell/tools/shot_support.h"
 #include "app/kit/texts.h"
 #include "app/shell/vault_settings.h"
 #include "platform/journal/error_journal.h"
 
 using namespace geno;
 using namespace geno::app;
+using namespace geno::app::shots;
 
 namespace {
-
-QString outdir;
-
-void settle(int ms = 60) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-void waitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 3000 && !done(); ++i) settle(10);
-}
-
-void save(const QPixmap& pixmap, const QString& name) {
-  const QString path = outdir + "/" + QString::fromStdString(i18n::currentLanguage()) + "-" + name + ".png";
-  pixmap.save(path);
-  std::printf("%s\n", qPrintable(path));
-}
 
 void shoot(QWidget& window, const QString& name) {
   settle();
   save(window.grab(), name);
 }
 
-// The whole content of the screen's scroll area, not only what fits.
-void shootScrolled(QWidget* screen, const QString& name) {
-  settle();
-  for (auto* area : screen->findChildren<QScrollArea*>()) {
-    if (!area->isVisible()) continue;
-    QWidget* inner = area->widget();
-    const QSize before = inner->size();
-    inner->resize(before.width(), std::max(before.height(), inner->sizeHint().height()));
-    save(inner->grab(), name);
-    inner->resize(before);
-    return;
-  }
-}
-
-// Grabs the next modal dialog (and the dimmed window behind it), then runs `close`.
 void onDialog(QWidget& window, const QString& name, std::function<void(QDialog*)> close) {
   auto* timer = new QTimer;
   timer->setInterval(20);
@@ -103,7 +72,7 @@ T* child(QWidget* parent, const char* name) {
 
 void run(const QString& language, QSize size, const QString& suffix) {
   i18n::setLanguage(language.toStdString());
-  const std::filesystem::path profile = std::filesystem::path(outdir.toStdString()) / ("profil-" + language.toStdString() + suffix.toStdString());
+  const std::filesystem::path profile = std::filesystem::path(outdir().toStdString()) / ("profil-" + language.toStdString() + suffix.toStdString());
   std::filesystem::remove_all(profile);
   std::filesystem::create_directories(profile);
   platform::LocalStore local(profile / "local-storage.json");
@@ -252,9 +221,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: genogramme-screenshots OUTDIR\n");
     return 2;
   }
-  outdir = QString::fromLocal8Bit(argv[1]);
-  QDir().mkpath(outdir);
-  qputenv("GENOGRAMME_PROFILE", (outdir + "/profil-journal").toUtf8());
+  outdir() = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(outdir());
+  qputenv("GENOGRAMME_PROFILE", (outdir() + "/profil-journal").toUtf8());
   startSession();
   for (const QString& language : {QStringLiteral("fr"), QStringLiteral("en")}) {
     run(language, MainWindow::kInitialSize, "");
