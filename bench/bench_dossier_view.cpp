@@ -1,76 +1,31 @@
 // The dossier view on large genograms, in a temporary profile with an open
 // vault: opening a dossier (read, decrypt, parse, normalise, lay out, build
-// the scene), and one character typed into a first name (undo step, display
-// pipeline, canvas update, the save handed to its worker). With the family's
+// the scene), one character typed into a first name on the canvas and one
+// typed into a text field of the person's record with its inspector showing
+// (undo step, display pipeline, canvas update, inspector refresh, the save
+// handed to its worker). With the family's
 // clinical data: opening the analysis panel, one edit while it is open, and
 // one keystroke in the search field.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
-#include <filesystem>
-
-#include "app/editor/canvas_view.h"
-#include "app/editor/dossier_view.h"
+#include "app/editor/dossier_panel.h"
 #include "app/panels/search_field.h"
 #include "app/panels/top_bar.h"
-#include "app/shell/session.h"
-#include "core/document/model_json.h"
-#include "platform/store/local_store.h"
-#include "testdata/synthetic_family.h"
+#include "core/document/graph.h"
+#include "dossier_profile.h"
 
 namespace geno::app::editor {
 namespace {
 
-struct Profile {
-  std::filesystem::path folder;
-  platform::LocalStore local;
-  std::unique_ptr<Session> session;
-  std::string dossierId;
-
-  explicit Profile(int nodes, bool clinical = false)
-      : folder(makeFolder()), local(folder / "local-storage.json") {
-    SessionOptions options;
-    options.store.databaseFile = folder / "genogramme-db.sqlite3";
-    options.store.localStore = &local;
-    options.vault.iterations = 1000;  // the derivation is not what is measured
-    options.local = &local;
-    session = std::make_unique<Session>(std::move(options));
-    session->vault().setupVault("un mot de passe solide", false);
-    nlohmann::ordered_json record = session->store().createDossier({"Ada", "Test", "1980-01-01"});
-    testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(nodes));
-    if (clinical) testdata::addClinicalData(family);
-    record["nodes"] = doc::toJson(std::span<const doc::Node>(family.nodes));
-    record["edges"] = doc::toJson(std::span<const doc::Edge>(family.edges));
-    record["nextId"] = 100000;
-    session->store().saveDossier(record);
-    dossierId = record["id"].get<std::string>();
-  }
-  ~Profile() {
-    session.reset();
-    std::filesystem::remove_all(folder);
-  }
-
-  static std::filesystem::path makeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "genogramme-bench-XXXXXX").string();
-    return mkdtemp(pattern.data());
-  }
-
-  std::unique_ptr<DossierView> open() {
-    auto view = std::make_unique<DossierView>(*session, dossierId, [] {});
-    view->resize(1280, 760);
-    view->show();
-    QEventLoop loop;
-    QObject::connect(view.get(), &DossierView::ready, &loop, &QEventLoop::quit);
-    if (!view->loaded()) loop.exec();
-    return view;
-  }
-};
+using bench::DossierProfile;
 
 void BM_OpenDossier(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)));
+  DossierProfile profile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     std::unique_ptr<DossierView> view = profile.open();
     benchmark::DoNotOptimize(view->loaded());
@@ -90,7 +45,7 @@ std::string lastPerson(const DossierEditor& editor) {
 }
 
 void BM_TypeOneCharacter(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)));
+  DossierProfile profile(static_cast<int>(state.range(0)));
   std::unique_ptr<DossierView> view = profile.open();
   DossierEditor& editor = *view->editor();
   const std::string person = lastPerson(editor);
@@ -107,9 +62,42 @@ void BM_TypeOneCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_TypeOneCharacter)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Argument 1: the field of the record (0 the last name, 1 the notes).
+void BM_TypeInRecord(benchmark::State& state) {
+  DossierProfile profile(static_cast<int>(state.range(0)));
+  std::unique_ptr<DossierView> view = profile.open();
+  DossierEditor& editor = *view->editor();
+  editor.selectPerson(lastPerson(editor));
+  editor.openInspector();
+  view->flush();
+  DossierPanel* inspector = view->overlayPanel(OverlayPanel::Person);
+  auto* lastName = inspector ? inspector->findChild<QLineEdit*>("lastNameField") : nullptr;
+  auto* notes = inspector ? inspector->findChild<QPlainTextEdit*>("notesField") : nullptr;
+  if (!inspector || !inspector->isVisible() || !lastName || !notes) {
+    state.SkipWithError("the person inspector is not showing");
+    return;
+  }
+  const bool inNotes = state.range(1) == 1;
+  for (auto _ : state) {
+    // As a key press types it: the field's own signal writes the record.
+    if (inNotes) notes->insertPlainText(QStringLiteral("a"));
+    else lastName->insert(QStringLiteral("a"));
+    view->redrawNow();
+    state.PauseTiming();
+    view->flush();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TypeInRecord)
+    ->Args({500, 0})
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // From the click on « Analyse » to the panel and the dots drawn.
 void BM_OpenAnalysisPanel(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)), true);
+  DossierProfile profile(static_cast<int>(state.range(0)), true);
   std::unique_ptr<DossierView> view = profile.open();
   DossierEditor& editor = *view->editor();
   for (auto _ : state) {
@@ -128,7 +116,7 @@ BENCHMARK(BM_OpenAnalysisPanel)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRe
 // undo step, the analysis, the marks, the display pipeline, the canvas and
 // the panel.
 void BM_EditWithAnalysisOpen(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)), true);
+  DossierProfile profile(static_cast<int>(state.range(0)), true);
   std::unique_ptr<DossierView> view = profile.open();
   DossierEditor& editor = *view->editor();
   editor.setAnalysisOpen(true);
@@ -151,7 +139,7 @@ BENCHMARK(BM_EditWithAnalysisOpen)->Arg(2000)->Unit(benchmark::kMillisecond)->Us
 // One keystroke in the search field: the query folded, the persons scanned
 // (a query that matches nobody reads them all), the list rebuilt.
 void BM_SearchKeystroke(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)));
+  DossierProfile profile(static_cast<int>(state.range(0)));
   std::unique_ptr<DossierView> view = profile.open();
   panels::SearchField* search = view->topBar()->search();
   search->setFocus();

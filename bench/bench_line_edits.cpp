@@ -6,75 +6,35 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
-#include <filesystem>
-
-#include "app/editor/dossier_view.h"
-#include "app/shell/session.h"
+#include "app/editor/dossier_panel.h"
 #include "core/document/graph.h"
-#include "core/document/model_json.h"
-#include "platform/store/local_store.h"
-#include "testdata/synthetic_family.h"
+#include "dossier_profile.h"
 
 namespace geno::app::editor {
 namespace {
 
-struct Profile {
-  std::filesystem::path folder;
-  platform::LocalStore local;
-  std::unique_ptr<Session> session;
-  std::string dossierId;
+using bench::DossierProfile;
 
-  explicit Profile(int nodes) : folder(makeFolder()), local(folder / "local-storage.json") {
-    SessionOptions options;
-    options.store.databaseFile = folder / "genogramme-db.sqlite3";
-    options.store.localStore = &local;
-    options.vault.iterations = 1000;  // the derivation is not what is measured
-    options.local = &local;
-    session = std::make_unique<Session>(std::move(options));
-    session->vault().setupVault("un mot de passe solide", false);
-    nlohmann::ordered_json record = session->store().createDossier({"Ada", "Test", "1980-01-01"});
-    const testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(nodes));
-    record["nodes"] = doc::toJson(std::span<const doc::Node>(family.nodes));
-    record["edges"] = doc::toJson(std::span<const doc::Edge>(family.edges));
-    record["nextId"] = 100000;
-    session->store().saveDossier(record);
-    dossierId = record["id"].get<std::string>();
+// The dossier open with a couple line in the middle of the family selected
+// (both partners present), its inspector showing.
+std::unique_ptr<DossierView> openOnCouple(DossierProfile& profile) {
+  std::unique_ptr<DossierView> view = profile.open();
+  DossierEditor& editor = *view->editor();
+  std::vector<std::string> couples;
+  for (const doc::Edge& edge : editor.document().edges) {
+    if (doc::isCoupleEdge(edge) && doc::partnerEdge(editor.document().edges, edge)) couples.push_back(edge.id);
   }
-  ~Profile() {
-    session.reset();
-    std::filesystem::remove_all(folder);
-  }
-
-  static std::filesystem::path makeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "genogramme-bench-XXXXXX").string();
-    return mkdtemp(pattern.data());
-  }
-
-  // The dossier open with a couple line selected (its inspector showing).
-  std::unique_ptr<DossierView> openOnCouple() {
-    auto view = std::make_unique<DossierView>(*session, dossierId, [] {});
-    view->resize(1280, 760);
-    view->show();
-    QEventLoop loop;
-    QObject::connect(view.get(), &DossierView::ready, &loop, &QEventLoop::quit);
-    if (!view->loaded()) loop.exec();
-    DossierEditor& editor = *view->editor();
-    // A couple in the middle of the family, with both partners.
-    std::vector<std::string> couples;
-    for (const doc::Edge& edge : editor.document().edges) {
-      if (doc::isCoupleEdge(edge) && doc::partnerEdge(editor.document().edges, edge)) couples.push_back(edge.id);
-    }
-    editor.selectEdge(couples.at(couples.size() / 2));
-    view->flush();
-    return view;
-  }
-};
+  editor.selectEdge(couples.at(couples.size() / 2));
+  view->flush();
+  return view;
+}
 
 void BM_ChangeCoupleType(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)));
-  std::unique_ptr<DossierView> view = profile.openOnCouple();
+  DossierProfile profile(static_cast<int>(state.range(0)));
+  std::unique_ptr<DossierView> view = openOnCouple(profile);
   DossierEditor& editor = *view->editor();
   bool divorced = false;
   for (auto _ : state) {
@@ -90,14 +50,21 @@ BENCHMARK(BM_ChangeCoupleType)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecon
 
 // Argument 1: the field (0 the marriage date, 1 the notes).
 void BM_TypeInLineField(benchmark::State& state) {
-  Profile profile(static_cast<int>(state.range(0)));
-  std::unique_ptr<DossierView> view = profile.openOnCouple();
-  DossierEditor& editor = *view->editor();
-  const char* field = state.range(1) == 0 ? "dateUnion" : "clinicalNotes";
-  std::string text = state.range(1) == 0 ? "vers " : "Se sont rencontrés ";
+  DossierProfile profile(static_cast<int>(state.range(0)));
+  std::unique_ptr<DossierView> view = openOnCouple(profile);
+  DossierPanel* inspector = view->overlayPanel(OverlayPanel::Link);
+  auto* date = inspector->findChild<QLineEdit*>("linkDateUnion");
+  auto* notes = inspector->findChild<QPlainTextEdit*>("linkNotes");
+  if (!inspector->isVisible() || !date || !notes) {
+    state.SkipWithError("the link inspector is not showing");
+    return;
+  }
+  const bool inNotes = state.range(1) == 1;
+  if (!inNotes) date->setText(QStringLiteral("vers "));
   for (auto _ : state) {
-    text += '1';
-    editor.setEdgeField(field, text);
+    // As a key press types it: the widget's own signals write the line.
+    if (inNotes) notes->insertPlainText(QStringLiteral("1"));
+    else date->insert(QStringLiteral("1"));
     view->redrawNow();
     state.PauseTiming();
     view->flush();

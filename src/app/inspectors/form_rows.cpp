@@ -2,15 +2,81 @@
 
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QVBoxLayout>
 
 #include "app/kit/texts.h"
 
 namespace geno::app {
+namespace {
+
+class ChoiceBox : public QComboBox {
+ public:
+  explicit ChoiceBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentTextChanged, this, [this] { updateTip(); });
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, textWidth(option));
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QComboBox::resizeEvent(event);
+    updateTip();
+  }
+
+ private:
+  int textWidth(const QStyleOptionComboBox& option) const {
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+  }
+  void updateTip() {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const bool cut = fontMetrics().horizontalAdvance(currentText()) > textWidth(option);
+    setToolTip(cut ? currentText() : QString());
+  }
+};
+
+}  // namespace
+
+QFrame* makeMenuForm(QWidget* parent, QVBoxLayout*& column) {
+  auto* form = new QFrame(parent);
+  setRole(form, Role::Section);
+  column = new QVBoxLayout(form);
+  column->setContentsMargins(12, 10, 12, 12);
+  column->setSpacing(6);
+  return form;
+}
+
+FormButtons addFormButtons(QBoxLayout* layout, QWidget* parent, const char* submitName) {
+  FormButtons buttons;
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  buttons.submit = new QPushButton(parent);
+  buttons.submit->setObjectName(submitName);
+  setRole(buttons.submit, Role::Primary);
+  buttons.cancel = new QPushButton(parent);
+  setRole(buttons.cancel, Role::Secondary);
+  row->addWidget(buttons.submit);
+  row->addWidget(buttons.cancel);
+  row->addStretch(1);
+  layout->addSpacing(4);
+  layout->addLayout(row);
+  return buttons;
+}
 
 QLabel* addFormRow(QBoxLayout* layout, QWidget* parent, QWidget* field) {
-  auto* label = makeLabel(parent, Role::Small);
-  label->setProperty("fieldLabel", true);
+  auto* label = makeLabel(parent, Role::FieldLabel);
   label->setBuddy(field);
   layout->addSpacing(2);
   layout->addWidget(label);
@@ -19,7 +85,7 @@ QLabel* addFormRow(QBoxLayout* layout, QWidget* parent, QWidget* field) {
 }
 
 QComboBox* makeChoice(QWidget* parent, const char* objectName) {
-  auto* combo = new QComboBox(parent);
+  auto* combo = new ChoiceBox(parent);
   combo->setObjectName(objectName);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(8);

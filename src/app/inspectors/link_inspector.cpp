@@ -19,6 +19,7 @@
 
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/chronology_editor.h"
+#include "app/inspectors/form_rows.h"
 #include "app/kit/theme.h"
 #include "core/document/timeline.h"
 #include "core/i18n/messages.h"
@@ -54,14 +55,6 @@ QFrame* makeNote(QWidget* parent, Role frameRole, Role textRole, QLabel*& text, 
   inner->addWidget(text);
   if (layout) *layout = inner;
   return frame;
-}
-
-QComboBox* makeSelect(QWidget* parent, const char* name) {
-  auto* select = new QComboBox(parent);
-  select->setObjectName(QLatin1String(name));
-  select->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  select->setMinimumContentsLength(12);
-  return select;
 }
 
 QLineEdit* makeDateInput(QWidget* parent, const char* name, const char* placeholder) {
@@ -136,7 +129,7 @@ void LinkInspector::build() {
   QVBoxLayout* layout = nullptr;
   QWidget* structuralBlock = makeBlock(content, layout);
   structuralLabel_ = makeLabel(structuralBlock, Role::FieldLabel);
-  structural_ = makeSelect(structuralBlock, "linkStructural");
+  structural_ = makeChoice(structuralBlock, "linkStructural");
   structuralLabel_->setBuddy(structural_);
   breakupHelp_ = makeRichLabel(structuralBlock, Role::Small);
   breakupWarning_ = makeNote(structuralBlock, Role::WarningFrame, Role::Warning, breakupWarningText_);
@@ -150,7 +143,7 @@ void LinkInspector::build() {
   // Filiation kind.
   filiationBlock_ = makeBlock(content, layout);
   filiationLabel_ = makeLabel(filiationBlock_, Role::FieldLabel);
-  filiation_ = makeSelect(filiationBlock_, "linkFiliation");
+  filiation_ = makeChoice(filiationBlock_, "linkFiliation");
   filiationLabel_->setBuddy(filiation_);
   filiationHelp_ = makeLabel(filiationBlock_, Role::Small);
   layout->addWidget(filiationLabel_);
@@ -163,7 +156,7 @@ void LinkInspector::build() {
   // Consanguinity of a couple, and the kinship found on the diagram.
   consanguinityBlock_ = makeBlock(content, layout);
   consanguinityLabel_ = makeLabel(consanguinityBlock_, Role::FieldLabel);
-  consanguinity_ = makeSelect(consanguinityBlock_, "linkConsanguinity");
+  consanguinity_ = makeChoice(consanguinityBlock_, "linkConsanguinity");
   consanguinityLabel_->setBuddy(consanguinity_);
   kinshipText_ = makeLabel(consanguinityBlock_, Role::Small);
   kinshipText_->setObjectName(QStringLiteral("linkKinship"));
@@ -177,7 +170,7 @@ void LinkInspector::build() {
   // Quality, its look-alike warning, the abuse's direction and the incest note.
   qualityBlock_ = makeBlock(content, layout);
   qualityLabel_ = makeLabel(qualityBlock_, Role::FieldLabel);
-  quality_ = makeSelect(qualityBlock_, "linkQuality");
+  quality_ = makeChoice(qualityBlock_, "linkQuality");
   qualities_ = new QStandardItemModel(quality_);
   quality_->setModel(qualities_);
   qualityLabel_->setBuddy(quality_);
@@ -204,7 +197,7 @@ void LinkInspector::build() {
 
   directionBlock_ = makeBlock(content, layout);
   directionLabel_ = makeLabel(directionBlock_, Role::FieldLabel);
-  direction_ = makeSelect(directionBlock_, "linkDirection");
+  direction_ = makeChoice(directionBlock_, "linkDirection");
   directionLabel_->setBuddy(direction_);
   directionHelp_ = makeLabel(directionBlock_, Role::Small);
   layout->addWidget(directionLabel_);
@@ -218,19 +211,20 @@ void LinkInspector::build() {
   incest_->setObjectName(QStringLiteral("linkIncest"));
   body->addWidget(incest_);
 
-  // Two or three dates side by side, each with its caption above.
-  const auto dateRow = [](QWidget* parent, std::initializer_list<std::pair<QLabel**, QLineEdit*>> columns) {
+  // Two or three dates one under the other, each after its caption: side by
+  // side they were too narrow for a date written in full.
+  const auto dateRows = [](QWidget* parent, std::initializer_list<std::pair<QLabel**, QLineEdit*>> rows) {
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
-    int column = 0;
-    for (const auto& [caption, field] : columns) {
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+    for (const auto& [caption, field] : rows) {
       *caption = makeLabel(parent, Role::Small);
       (*caption)->setBuddy(field);
-      grid->addWidget(*caption, 0, column);
-      grid->addWidget(field, 1, column);
-      grid->setColumnStretch(column, 1);
-      ++column;
+      grid->addWidget(*caption, row, 0, Qt::AlignVCenter);
+      grid->addWidget(field, row, 1);
+      ++row;
     }
     return grid;
   };
@@ -241,7 +235,7 @@ void LinkInspector::build() {
   dateFin_ = makeDateInput(periodBlock_, "linkDateFin", "1998");
   periodHelp_ = makeLabel(periodBlock_, Role::Small);
   layout->addWidget(periodLabel_);
-  layout->addLayout(dateRow(periodBlock_, {{&startCaption_, dateDebut_}, {&endCaption_, dateFin_}}));
+  layout->addLayout(dateRows(periodBlock_, {{&startCaption_, dateDebut_}, {&endCaption_, dateFin_}}));
   layout->addWidget(periodHelp_);
   body->addWidget(periodBlock_);
 
@@ -253,7 +247,7 @@ void LinkInspector::build() {
   datesHelp_ = makeLabel(datesBlock_, Role::Small);
   datesHelp_->setObjectName(QStringLiteral("linkDatesHelp"));
   layout->addWidget(datesLabel_);
-  layout->addLayout(dateRow(datesBlock_, {{&unionCaption_, dateUnion_},
+  layout->addLayout(dateRows(datesBlock_, {{&unionCaption_, dateUnion_},
                                           {&separationCaption_, dateSeparation_},
                                           {&divorceCaption_, dateDivorce_}}));
   layout->addWidget(datesHelp_);

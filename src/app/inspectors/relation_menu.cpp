@@ -1,7 +1,6 @@
 #include "app/inspectors/relation_menu.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,11 +52,8 @@ RelationMenu::RelationMenu(DossierView& view, QWidget* parent) : QWidget(parent)
   pages_->addWidget(idle);
 
   // The question.
-  question_ = new QFrame(pages_);
-  setRole(question_, Role::Section);
-  auto* questionColumn = new QVBoxLayout(question_);
-  questionColumn->setContentsMargins(12, 10, 12, 10);
-  questionColumn->setSpacing(6);
+  QVBoxLayout* questionColumn = nullptr;
+  question_ = makeMenuForm(pages_, questionColumn);
   prompt_ = makeLabel(question_, Role::Body);
   prompt_->setObjectName("relationQuestion");
   questionColumn->addWidget(prompt_);
@@ -71,11 +67,8 @@ RelationMenu::RelationMenu(DossierView& view, QWidget* parent) : QWidget(parent)
   pages_->addWidget(question_);
 
   // The form.
-  form_ = new QFrame(pages_);
-  setRole(form_, Role::Section);
-  auto* formColumn = new QVBoxLayout(form_);
-  formColumn->setContentsMargins(12, 10, 12, 12);
-  formColumn->setSpacing(6);
+  QVBoxLayout* formColumn = nullptr;
+  form_ = makeMenuForm(pages_, formColumn);
   formTitle_ = makeLabel(form_, Role::Heading);
   formColumn->addWidget(formTitle_);
   firstName_ = new QLineEdit(form_);
@@ -91,18 +84,9 @@ RelationMenu::RelationMenu(DossierView& view, QWidget* parent) : QWidget(parent)
   birth_ = new inspectors::DateField("dates.exemple.naissance", form_);
   birth_->setObjectName("relationBirth");
   birthLabel_ = addFormRow(formColumn, form_, birth_);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
-  create_ = new QPushButton(form_);
-  create_->setObjectName("relationCreate");
-  setRole(create_, Role::Primary);
-  formCancel_ = new QPushButton(form_);
-  setRole(formCancel_, Role::Secondary);
-  buttons->addWidget(create_);
-  buttons->addWidget(formCancel_);
-  buttons->addStretch(1);
-  formColumn->addSpacing(4);
-  formColumn->addLayout(buttons);
+  const FormButtons buttons = addFormButtons(formColumn, form_, "relationCreate");
+  create_ = buttons.submit;
+  formCancel_ = buttons.cancel;
   pages_->addWidget(form_);
 
   connect(firstName_, &QLineEdit::textChanged, this, &RelationMenu::updateCreate);

@@ -1,8 +1,6 @@
 #include "app/inspectors/transversal_menu.h"
 
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,11 +32,8 @@ TransversalMenu::TransversalMenu(DossierView& view, QWidget* parent) : QWidget(p
   connect(opener_, &QPushButton::clicked, this, &TransversalMenu::open);
   column->addWidget(opener_, 0, Qt::AlignLeft);
 
-  form_ = new QFrame(this);
-  setRole(form_, Role::Section);
-  auto* formColumn = new QVBoxLayout(form_);
-  formColumn->setContentsMargins(12, 8, 12, 12);
-  formColumn->setSpacing(6);
+  QVBoxLayout* formColumn = nullptr;
+  form_ = makeMenuForm(this, formColumn);
   person_ = makeChoice(form_, "transversalPerson");
   personLabel_ = addFormRow(formColumn, form_, person_);
   nature_ = makeChoice(form_, "transversalNature");
@@ -50,18 +45,9 @@ TransversalMenu::TransversalMenu(DossierView& view, QWidget* parent) : QWidget(p
   unionHelp_ = addHelpLine(formColumn, form_);
   quality_ = makeChoice(form_, "transversalQuality");
   qualityLabel_ = addFormRow(formColumn, form_, quality_);
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(8);
-  submit_ = new QPushButton(form_);
-  submit_->setObjectName("transversalSubmit");
-  setRole(submit_, Role::Primary);
-  cancel_ = new QPushButton(form_);
-  setRole(cancel_, Role::Secondary);
-  buttons->addWidget(submit_);
-  buttons->addWidget(cancel_);
-  buttons->addStretch(1);
-  formColumn->addSpacing(4);
-  formColumn->addLayout(buttons);
+  const FormButtons buttons = addFormButtons(formColumn, form_, "transversalSubmit");
+  submit_ = buttons.submit;
+  cancel_ = buttons.cancel;
   column->addWidget(form_);
   form_->hide();
 

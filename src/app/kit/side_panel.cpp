@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -105,9 +106,9 @@ CollapsibleSection::CollapsibleSection(const QString& title, bool open, QWidget*
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 4, 0, 4);
   outer->setSpacing(6);
-  heading_ = new QToolButton(this);
+  // A push button: its text keeps to the left edge, as the rows below do.
+  heading_ = new QPushButton(this);
   heading_->setObjectName("sectionHeading");
-  heading_->setToolButtonStyle(Qt::ToolButtonTextOnly);
   heading_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   heading_->setCursor(Qt::PointingHandCursor);
   outer->addWidget(heading_);
@@ -116,7 +117,7 @@ CollapsibleSection::CollapsibleSection(const QString& title, bool open, QWidget*
   content_->setContentsMargins(0, 0, 0, 6);
   content_->setSpacing(8);
   outer->addWidget(contentWidget_);
-  connect(heading_, &QToolButton::clicked, this, [this] { setOpen(!open_); });
+  connect(heading_, &QPushButton::clicked, this, [this] { setOpen(!open_); });
   updateHeading();
 }
 

@@ -20,6 +20,7 @@ class QHBoxLayout;
 class QLabel;
 class QPropertyAnimation;
 class QScrollArea;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -83,7 +84,7 @@ class CollapsibleSection : public QWidget {
   bool isOpen() const { return open_; }
   void setOpen(bool open);
   QVBoxLayout* content() const { return content_; }
-  QToolButton* heading() const { return heading_; }
+  QPushButton* heading() const { return heading_; }
 
  Q_SIGNALS:
   void toggled(bool open);
@@ -91,7 +92,7 @@ class CollapsibleSection : public QWidget {
  private:
   void updateHeading();
 
-  QToolButton* heading_ = nullptr;
+  QPushButton* heading_ = nullptr;
   QWidget* contentWidget_ = nullptr;
   QVBoxLayout* content_ = nullptr;
   QString title_;

@@ -75,7 +75,7 @@ QFrame[role="dangerFrame"] { background: %10; border: 1px solid %11; border-radi
 QFrame[role="warningFrame"] { background: %14; border: 1px solid %15; border-radius: 10px; }
 QFrame[role="card"] QLabel, QFrame[role="section"] QLabel, QFrame[role="dangerFrame"] QLabel,
 QFrame[role="warningFrame"] QLabel { background: transparent; border: none; }
-QLabel[role="field"] { font-weight: 600; }
+QLabel[role="field"] { color: %1; font-size: 12.5px; font-weight: 600; }
 QPushButton, QToolButton { background: %5; border: 1px solid #cbd5e1; border-radius: 8px; padding: 7px 14px; }
 QPushButton:hover, QToolButton:hover { background: %6; border-color: #94a3b8; }
 QToolButton[popupMode="2"] { padding-right: 28px; }
@@ -134,16 +134,15 @@ QCheckBox { spacing: 8px; }
 QCheckBox[ticked="true"] { background: %8; border-radius: 8px; }
 QCheckBox#patientBox { padding: 6px 8px; font-weight: 600; }
 QLabel[box="true"], QFrame[role="section"] QLabel[box="true"] { background: %14; border: 1px solid %15; border-radius: 8px; padding: 8px 10px; }
-QLabel[fieldLabel="true"] { color: %2; font-size: 12px; font-weight: 600; }
 QFrame#sidePanel { background: %5; border: none; border-left: 1px solid %3; }
 QWidget#sidePanelHeader { background: %5; border-bottom: 1px solid %3; }
 QWidget#sidePanelHeader QLabel { font-size: 15px; font-weight: 600; }
 QToolButton#sidePanelClose { background: transparent; border: 1px solid transparent; padding: 2px 8px; font-size: 18px; color: %2; }
 QToolButton#sidePanelClose:hover { background: %6; border-color: %3; color: %1; }
-QToolButton#sectionHeading { background: transparent; border: none; border-radius: 6px; padding: 6px 2px;
+QPushButton#sectionHeading { background: transparent; border: none; border-radius: 6px; padding: 6px 2px;
   font-weight: 600; text-align: left; }
-QToolButton#sectionHeading:hover { background: %6; }
-QToolButton#sectionHeading:focus { border: 1px solid %7; }
+QPushButton#sectionHeading:hover { background: %6; }
+QPushButton#sectionHeading:focus { border: 1px solid %7; }
 QWidget#collapsibleSection { border-top: 1px solid %3; }
 QMenu { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; }
 QMenu::item { padding: 6px 22px 6px 14px; border-radius: 6px; }

@@ -738,8 +738,26 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
   Search search(nodes, edges, structure);
 
   Candidate written = writtenSearch(search, structure);
-  Candidate best = written;
-  if (options.reduceCrossings) {
+  // The remembered order is judged against the written result alone: when it
+  // is kept, nothing the crossing reduction could find would replace it, so
+  // that stage is not run (it costs about as much again on a large genogram).
+  std::optional<Candidate> kept;
+  if (remembered) {
+    RowOrder order = applyRememberedOrder(structure.order, nodes, *remembered);
+    if (order != structure.order) {
+      Candidate candidate = search.evaluate(std::move(order));
+      bool keep = candidate.value < written.value + kRememberedMargin;
+      // An order remembered before its couples had room for their labels is
+      // judged as it was then, so that the dossier opens as it was saved.
+      if (!keep && room) {
+        Search before(nodes, edges, plain);
+        keep = before.evaluate(candidate.order).value < writtenSearch(before, plain).value + kRememberedMargin;
+      }
+      if (keep) kept = std::move(candidate);
+    }
+  }
+  Candidate best = kept ? std::move(*kept) : written;
+  if (options.reduceCrossings && !kept) {
     // Each sweep of the initial order and of the written search's result is
     // placed and scored; the best is completed by the local search (all of
     // them in a small genogram, where it costs little). In a large one, a
@@ -780,20 +798,6 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       if (tidy.value <= best.value && search.personsInsideRowCouples(tidy) <= search.personsInsideRowCouples(best)) {
         best = std::move(tidy);
       }
-    }
-  }
-  if (remembered) {
-    RowOrder kept = applyRememberedOrder(structure.order, nodes, *remembered);
-    if (kept != structure.order) {
-      Candidate candidate = search.evaluate(kept);
-      bool keep = candidate.value < written.value + kRememberedMargin;
-      // An order remembered before its couples had room for their labels is
-      // judged as it was then, so that the dossier opens as it was saved.
-      if (!keep && room) {
-        Search before(nodes, edges, plain);
-        keep = before.evaluate(kept).value < writtenSearch(before, plain).value + kRememberedMargin;
-      }
-      if (keep) best = std::move(candidate);
     }
   }
   for (std::size_t i = 0; i < nodes.size(); ++i) result.places[i].position = best.positions[i];
