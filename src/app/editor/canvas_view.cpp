@@ -29,6 +29,8 @@
 #include "app/kit/texts.h"
 #include "app/kit/theme.h"
 #include "core/i18n/messages.h"
+#include "core/layout/kinship.h"
+#include "core/notation/line_routes.h"
 #include "core/notation/geometry.h"
 
 namespace geno::app::editor {
@@ -261,6 +263,43 @@ struct CanvasView::Impl {
         if (const auto it = relations.find(piece->edgeId); it != relations.end()) it->second->show(*piece);
       }
     }
+  }
+
+  // Lines whose own data changed (a label, a quality, a type that keeps
+  // them where they were) are drawn again alone. The decoration pass read
+  // the lines' kinds, ends and marks only: when one of those changed, every
+  // line is laid out again.
+  void patchLines(const std::vector<std::size_t>& changed) {
+    std::vector<std::size_t> indexes;
+    for (std::size_t i : changed) {
+      const doc::Edge& edge = content.edges[i];
+      const std::optional<std::size_t> index = lines ? lines->edgeIndex(edge.id) : std::nullopt;
+      if (!index || !samePlace(lineEdges[*index], edge)) {
+        updateLines(false);
+        return;
+      }
+      indexes.push_back(*index);
+    }
+    for (std::size_t k = 0; k < changed.size(); ++k) {
+      lineEdges[indexes[k]].data = content.edges[changed[k]].data;
+      const auto item = relations.find(lineEdges[indexes[k]].id);
+      std::optional<notation::LinePiece> piece = lines->piece(indexes[k]);
+      if (!piece || item == relations.end()) {
+        // It starts or stops drawing anything.
+        updateLines(true);
+        return;
+      }
+      item->second->show(*piece);
+    }
+  }
+
+  // What the decoration of the lines reads in one of them.
+  static bool samePlace(const doc::Edge& a, const doc::Edge& b) {
+    return a.id == b.id && a.source == b.source && a.target == b.target && a.sourceHandle == b.sourceHandle &&
+           a.targetHandle == b.targetHandle && notation::lineKind(a) == notation::lineKind(b) &&
+           (doc::structuralTypeOf(a.data) == doc::structural::kJumeauxMono) ==
+               (doc::structuralTypeOf(b.data) == doc::structural::kJumeauxMono) &&
+           layout::hasMark(a, "consanguineous") == layout::hasMark(b, "consanguineous");
   }
 
   // --- viewport --------------------------------------------------------
@@ -624,10 +663,24 @@ void CanvasView::setContent(CanvasContent content) {
 
 const CanvasContent& CanvasView::content() const { return impl_->content; }
 
-void CanvasView::patchContent(const std::vector<doc::Node>& nodes,
+void CanvasView::patchContent(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
                               const std::unordered_map<std::string, QString>& labels, const Patch& patch,
                               CanvasContent state) {
   Impl& d = *impl_;
+  // The patched lines' copies, in the canvas's own list.
+  std::vector<std::size_t> patchedLines;
+  if (!patch.lines.empty()) {
+    std::unordered_map<std::string_view, const doc::Edge*> shown;
+    for (const doc::Edge& edge : edges) {
+      if (patch.lines.contains(edge.id)) shown.emplace(edge.id, &edge);
+    }
+    for (std::size_t i = 0; i < d.content.edges.size(); ++i) {
+      const auto it = shown.find(d.content.edges[i].id);
+      if (it == shown.end()) continue;
+      d.content.edges[i] = *it->second;
+      patchedLines.push_back(i);
+    }
+  }
   if (d.language != i18n::currentLanguage() || state.eventsVisible != d.content.eventsVisible ||
       state.dimmed != d.content.dimmed) {
     // Not a patch after all: every item follows.
@@ -685,6 +738,7 @@ void CanvasView::patchContent(const std::vector<doc::Node>& nodes,
     item->accessibleLabel = label == d.content.labels.end() ? QString() : label->second;
   }
   if (outlines) d.updateLines(false);
+  else if (!patchedLines.empty()) d.patchLines(patchedLines);
   for (const std::string& id : patch.lineLabels) {
     const auto label = labels.find(id);
     if (label == labels.end()) continue;

@@ -73,16 +73,19 @@ class CanvasView : public QGraphicsView {
   void setContent(CanvasContent content);
   const CanvasContent& content() const;
   // The same content as before but for the records of a few persons (their
-  // nodes in `nodes`, at the same positions) and the labels of a few lines:
-  // only those items are redrawn, the lines only when an outline changed.
-  // The selection, naming and household frames are taken from `state`.
+  // nodes in `nodes`, at the same positions), the data of a few lines (their
+  // display copies in `edges`, with the same ends) and the labels of a few
+  // lines: only those items are redrawn, the other lines only when an
+  // outline or a line's place among the others changed. The selection,
+  // naming and household frames are taken from `state`.
   struct Patch {
     std::unordered_set<std::string> persons;
+    std::unordered_set<std::string> lines;
     std::unordered_set<std::string> lineLabels;
     bool frames = false;
   };
-  void patchContent(const std::vector<doc::Node>& nodes, const std::unordered_map<std::string, QString>& labels,
-                    const Patch& patch, CanvasContent state);
+  void patchContent(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                    const std::unordered_map<std::string, QString>& labels, const Patch& patch, CanvasContent state);
 
   double zoom() const;
   void zoomIn();

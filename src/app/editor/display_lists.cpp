@@ -1,12 +1,13 @@
 #include "app/editor/display_lists.h"
 
+#include <algorithm>
+
 #include "core/clinical/anonymise.h"
 #include "core/clinical/layers.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 #include "core/layout/kinship.h"
 #include "core/notation/line_description.h"
-#include "core/document/graph.h"
 
 namespace geno::app::editor {
 namespace {
@@ -94,7 +95,8 @@ std::string personLabel(const doc::Node& node, const std::vector<clinical::Mark>
 }  // namespace
 
 DisplayChange DisplayCache::update(const doc::Document& document, const DisplayOptions& options, bool whole,
-                                   const std::unordered_set<std::string>& changedPersons) {
+                                   const std::unordered_set<std::string>& changedPersons,
+                                   const std::unordered_set<std::string>& changedLines) {
   // The drawn sizes only place the household frames, which a patch makes
   // again; the analysis only adds dots, which a patch follows person by
   // person. An isolated item dims the rest of the genogram: made again.
@@ -107,6 +109,8 @@ DisplayChange DisplayCache::update(const doc::Document& document, const DisplayO
     valid_ = true;
     nodeIndex_.clear();
     for (std::size_t i = 0; i < lists_.nodes.size(); ++i) nodeIndex_.emplace(lists_.nodes[i].id, i);
+    edgeIndex_.clear();
+    for (std::size_t i = 0; i < lists_.edges.size(); ++i) edgeIndex_.emplace(lists_.edges[i].id, i);
     return {};
   }
   options_ = options;
@@ -119,7 +123,7 @@ DisplayChange DisplayCache::update(const doc::Document& document, const DisplayO
     const doc::Node* node = doc::findNode(document.nodes, id);
     if (!node) {
       // Gone: only a change of structure removes a person.
-      return update(document, options, true, {});
+      return update(document, options, true, {}, {});
     }
     doc::Node& held = lists_.nodes[shown->second];
     if (doc::personDisplayName(held) != doc::personDisplayName(*node)) renamed.insert(id);
@@ -162,6 +166,7 @@ DisplayChange DisplayCache::update(const doc::Document& document, const DisplayO
       change.lineLabels.insert(edge.id);
     }
   }
+  if (!changedLines.empty() && !patchLines(document, changedLines, change)) return update(document, options, true, {}, {});
   if (change.frames) {
     lists_.householdLabels.clear();
     for (const std::string& label : clinical::householdLabelsInUse(lists_.nodes)) lists_.householdLabels[label] = label;
@@ -173,6 +178,60 @@ DisplayChange DisplayCache::update(const doc::Document& document, const DisplayO
     change.frames = true;
   }
   return change;
+}
+
+bool DisplayCache::patchLines(const doc::Document& document, const std::unordered_set<std::string>& changed,
+                              DisplayChange& change) {
+  // The lines to copy again: the changed ones that show, and with a couple
+  // line every couple line of its union (the two halves are harmonised).
+  std::unordered_set<std::string> unions;
+  std::vector<std::size_t> shown;
+  for (const std::string& id : changed) {
+    const auto at = edgeIndex_.find(id);
+    if (at == edgeIndex_.end()) continue;  // folded away
+    shown.push_back(at->second);
+    if (doc::isCoupleEdge(lists_.edges[at->second])) unions.insert(lists_.edges[at->second].target);
+  }
+  if (shown.empty()) return true;
+  if (!unions.empty()) {
+    for (std::size_t i = 0; i < lists_.edges.size(); ++i) {
+      if (doc::isCoupleEdge(lists_.edges[i]) && unions.contains(lists_.edges[i].target) &&
+          std::find(shown.begin(), shown.end(), i) == shown.end())
+        shown.push_back(i);
+    }
+  }
+  std::unordered_map<std::string_view, const doc::Edge*> stored;
+  for (std::size_t i : shown) stored.emplace(lists_.edges[i].id, nullptr);
+  for (const doc::Edge& edge : document.edges) {
+    if (const auto it = stored.find(edge.id); it != stored.end() && !it->second) it->second = &edge;
+  }
+  for (std::size_t i : shown) {
+    const doc::Edge* edge = stored.at(lists_.edges[i].id);
+    // A line gone, or one that now ends elsewhere, is a change of structure.
+    if (!edge || edge->source != lists_.edges[i].source || edge->target != lists_.edges[i].target ||
+        edge->targetHandle != lists_.edges[i].targetHandle)
+      return false;
+  }
+  for (std::size_t i : shown) lists_.edges[i] = *stored.at(lists_.edges[i].id);
+  if (!unions.empty()) {
+    std::vector<doc::Edge> couples;
+    std::vector<std::size_t> at;
+    for (std::size_t i : shown) {
+      if (!doc::isCoupleEdge(lists_.edges[i])) continue;
+      couples.push_back(lists_.edges[i]);
+      at.push_back(i);
+    }
+    std::vector<doc::Edge> harmonised = doc::reconcileCoupleData(couples).edges;
+    for (std::size_t k = 0; k < at.size(); ++k) lists_.edges[at[k]] = std::move(harmonised[k]);
+  }
+  layout::writeKinshipMarks(lists_.nodes, lists_.edges, shown);
+  for (std::size_t i : shown) {
+    const doc::Edge& edge = lists_.edges[i];
+    lists_.labels[edge.id] = notation::lineAccessibleName(edge, lists_.nodes, lists_.edges);
+    change.lines.insert(edge.id);
+    change.lineLabels.insert(edge.id);
+  }
+  return true;
 }
 
 }  // namespace geno::app::editor

@@ -49,32 +49,43 @@ struct DisplayLists {
 DisplayLists displayLists(const doc::Document& document, const DisplayOptions& options);
 
 // What a new turn of the lists changed: everything, or the records of a few
-// persons (and the accessible names of the lines that name them).
+// persons (and the accessible names of the lines that name them) and the
+// display copies of a few lines.
 struct DisplayChange {
   bool whole = true;
   std::unordered_set<std::string> persons;
+  std::unordered_set<std::string> lines;
   std::unordered_set<std::string> lineLabels;
   bool frames = false;  // the household frames or labels changed
 };
 
-// Keeps the lists of the last turn, so that typing in a person's record
-// costs what that record touches instead of the whole genogram: the person's
-// node and accessible name, the names of the lines that mention it, the
-// household frames. Anything else (structure, positions, an undo, another
-// anonymity mode or fold) makes the lists again.
+// Keeps the lists of the last turn, so that typing in a person's record or
+// a line's fields costs what it touches instead of the whole genogram: the
+// person's node and accessible name, the names of the lines that mention it,
+// the household frames; the line's display copy (its couple's two halves
+// harmonised, its own kinship mark) and accessible name. Anything else
+// (structure, positions, an undo, another anonymity mode or fold) makes the
+// lists again.
 class DisplayCache {
  public:
-  // `changedPersons`: the persons whose records alone changed since the last
-  // turn; `whole` when anything else may have.
+  // `changedPersons` and `changedLines`: the persons whose records and the
+  // lines whose own data alone changed since the last turn; `whole` when
+  // anything else may have.
   DisplayChange update(const doc::Document& document, const DisplayOptions& options, bool whole,
-                       const std::unordered_set<std::string>& changedPersons);
+                       const std::unordered_set<std::string>& changedPersons,
+                       const std::unordered_set<std::string>& changedLines = {});
   const DisplayLists& lists() const { return lists_; }
 
  private:
+  // The display copies of these lines made again from the document; false
+  // when that is not enough (a line gone or moved to other ends).
+  bool patchLines(const doc::Document& document, const std::unordered_set<std::string>& changed,
+                  DisplayChange& change);
   DisplayLists lists_;
   DisplayOptions options_;
   bool valid_ = false;
   std::unordered_map<std::string, std::size_t> nodeIndex_;
+  std::unordered_map<std::string, std::size_t> edgeIndex_;
 };
 
 }  // namespace geno::app::editor

@@ -137,6 +137,12 @@ void DossierEditor::personChanged(const std::string& id) {
   notify();
 }
 
+void DossierEditor::linesChanged(const std::vector<std::string>& ids) {
+  changes_.lines.insert(ids.begin(), ids.end());
+  ++revision_;
+  notify();
+}
+
 ChangeScope DossierEditor::takeChanges() { return std::exchange(changes_, ChangeScope{}); }
 
 std::string DossierEditor::structureSignature() const {
@@ -625,19 +631,30 @@ void DossierEditor::setEdgeField(std::string_view field, const std::string& valu
   if (it == kFields.end()) return;
   // Only a couple edge has a second half; a filiation or a link stands alone.
   const doc::Edge* partner = it->bothHalves && doc::isCoupleEdge(*edge) ? doc::partnerEdge(document_.edges, *edge) : nullptr;
-  doc::Document next = document_;
-  bool changed = false;
-  for (const doc::Edge* written : {edge, partner}) {
-    if (!written) continue;
-    std::optional<std::string>& slot = next.edges[static_cast<std::size_t>(written - document_.edges.data())].data.*(it->slot);
-    if (slot == value) continue;
-    slot = value;
-    changed = true;
+  std::vector<std::size_t> written;
+  for (const doc::Edge* line : {edge, partner}) {
+    if (line && line->data.*(it->slot) != value) written.push_back(static_cast<std::size_t>(line - document_.edges.data()));
   }
-  if (!changed) return;
+  if (written.empty()) return;
   const std::optional<std::string> key =
       it->undoKey.empty() ? std::nullopt : std::optional<std::string>("e:" + edge->id + ":" + std::string(it->undoKey));
-  commit(std::move(next), key);
+  // The lines alone are written: the history copies the document only when
+  // a new step begins.
+  history_.record(document_, key, clock_());
+  bool treeChanged = false;
+  std::vector<std::string> ids;
+  for (std::size_t i : written) {
+    doc::Edge& line = document_.edges[i];
+    const bool filiation = doc::isFiliationEdge(line);
+    line.data.*(it->slot) = value;
+    // Kinship and the family's branches follow the filiation lines.
+    treeChanged = treeChanged || doc::isFiliationEdge(line) != filiation;
+    ids.push_back(line.id);
+  }
+  // A new structural type lays the family out again (no undo step of its own).
+  const bool moved = reconcileLayout();
+  if (moved || treeChanged) changed();
+  else linesChanged(ids);
 }
 
 EditResult DossierEditor::addAffectiveLink(const std::string& a, const std::string& b, std::string_view quality) {
@@ -664,7 +681,32 @@ void DossierEditor::applyTimeline(const doc::TimelineOwner& owner, std::optional
       changePerson(owner.id, key, [&](doc::Node& node) { node = *edited; });
     return;
   }
-  if (edit->document != document_) commit(std::move(edit->document), key);
+  // A line's chronology changes that line, or both halves of a couple.
+  if (edit->document.nodes.size() != document_.nodes.size() || edit->document.edges.size() != document_.edges.size() ||
+      edit->document.nextId != document_.nextId) {
+    commit(std::move(edit->document), key);
+    return;
+  }
+  std::vector<std::size_t> written;
+  for (std::size_t i = 0; i < document_.edges.size(); ++i) {
+    if (edit->document.edges[i] != document_.edges[i]) written.push_back(i);
+  }
+  const auto sameLine = [&](std::size_t i) {
+    return edit->document.edges[i].id == document_.edges[i].id &&
+           edit->document.edges[i].data.structuralType == document_.edges[i].data.structuralType;
+  };
+  if (written.empty() || !std::all_of(written.begin(), written.end(), sameLine) ||
+      edit->document.nodes != document_.nodes) {
+    if (edit->document != document_) commit(std::move(edit->document), key);
+    return;
+  }
+  history_.record(document_, key, clock_());
+  std::vector<std::string> ids;
+  for (std::size_t i : written) {
+    document_.edges[i] = std::move(edit->document.edges[i]);
+    ids.push_back(document_.edges[i].id);
+  }
+  linesChanged(ids);
 }
 
 void DossierEditor::addTimelineEvent(const doc::TimelineOwner& owner) {

@@ -32,11 +32,13 @@ namespace geno::app::editor {
 using PersonFieldValue = std::variant<std::string, bool, std::vector<std::string>>;
 
 // What the last changes of the document touched, since the view last looked:
-// only some persons' records (names, dates, notes …), or more (the structure,
-// positions, an undo …), which the view redraws whole.
+// only some persons' records (names, dates, notes …) and some lines' own data
+// (a type that moved nobody, a quality, dates, notes …), or more (the
+// structure, positions, an undo …), which the view redraws whole.
 struct ChangeScope {
   bool whole = false;
   std::unordered_set<std::string> persons;
+  std::unordered_set<std::string> lines;
 };
 
 // A link waiting for its second person: kind "union" makes a couple,
@@ -187,6 +189,9 @@ class DossierEditor {
   // step; "filiationKind" and "direction" to the line alone. Typed fields
   // carry the undo key "e:<line id>:" + the date's name, "label" or "notes",
   // so that a burst of typing is undone at once. Any other field is ignored.
+  // Only the written lines are copied; a new structural type lays the family
+  // out again, and when that moves nobody and the line keeps its place in the
+  // family tree, only the line is redrawn.
   void setEdgeField(std::string_view field, const std::string& value);
   // The emotional link from a to b that shows a quality the selected line
   // cannot draw; selected once made.
@@ -260,6 +265,9 @@ class DossierEditor {
   void changed();
   // Only this person's record changed.
   void personChanged(const std::string& id);
+  // Only these lines' own data changed: the family keeps its shape and
+  // nobody moved.
+  void linesChanged(const std::vector<std::string>& ids);
   // Only what is shown changed (selection, naming, modes).
   void notify();
   std::string structureSignature() const;
@@ -289,7 +297,7 @@ class DossierEditor {
   bool eventsVisible_ = true;
   std::optional<PendingLink> linking_;
   std::optional<std::string> linkingMessage_;
-  ChangeScope changes_{true, {}};
+  ChangeScope changes_{true, {}, {}};
 };
 
 // The next gender of the halo's cycle: homme → femme → none → homme.

@@ -499,11 +499,12 @@ void DossierView::refresh() {
   options.measured = canvas_->measuredSizes();
   options.hidden = editor_->hiddenNodes();
   // Typing in a person's record redraws that person (and the lines named
-  // after it), not the genogram.
+  // after it), typing in a line's fields that line, not the genogram.
   options.analysis = editor_->analysis();
   options.isolatedKey = editor_->isolatedItem();
   const ChangeScope changes = editor_->takeChanges();
-  const DisplayChange change = display_.update(editor_->document(), options, changes.whole, changes.persons);
+  const DisplayChange change =
+      display_.update(editor_->document(), options, changes.whole, changes.persons, changes.lines);
   const DisplayLists& lists = display_.lists();
   CanvasContent content;
   content.frames = lists.frames;
@@ -532,7 +533,8 @@ void DossierView::refresh() {
           labels.emplace(id, QString::fromStdString(label->second));
       }
     }
-    canvas_->patchContent(lists.nodes, labels, {change.persons, change.lineLabels, change.frames}, std::move(content));
+    canvas_->patchContent(lists.nodes, lists.edges, labels, {change.persons, change.lines, change.lineLabels, change.frames},
+                          std::move(content));
   }
 
   titleLabel_->setProperty("fullText", title());

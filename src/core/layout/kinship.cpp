@@ -153,24 +153,41 @@ ConsanguinityMark consanguinityMark(std::string_view setting, const Kinship& cou
   return {true, coupleKin.degree};
 }
 
+namespace {
+
+// Both couple edges of a union share one computation.
+using CoupleKinships = std::unordered_map<std::string_view, Kinship>;
+
+void writeMark(const FamilyGraph& graph, CoupleKinships& couples, doc::Edge& edge) {
+  if (!doc::isCoupleEdge(edge)) {
+    const IncestMark mark = incestMarkIn(graph, edge);
+    setMark(edge.data.extra, "incest", "incestDegree", mark.incest, mark.degree);
+    return;
+  }
+  auto cached = couples.find(edge.target);
+  if (cached == couples.end()) cached = couples.emplace(edge.target, coupleKinshipIn(graph, edge.target)).first;
+  const ConsanguinityMark mark = consanguinityMark(normaliseConsanguinity(edge.data.consanguinity), cached->second);
+  setMark(edge.data.extra, "consanguineous", "consanguinityDegree", mark.marked, mark.degree);
+}
+
+}  // namespace
+
 std::vector<doc::Edge> withKinshipMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
   const FamilyGraph graph(nodes, edges);
-  // Both couple edges of a union share one computation.
-  std::unordered_map<std::string_view, Kinship> coupleCache;
+  CoupleKinships couples;
   std::vector<doc::Edge> out(edges.begin(), edges.end());
-  for (doc::Edge& edge : out) {
-    if (!doc::isCoupleEdge(edge)) {
-      const IncestMark mark = incestMarkIn(graph, edge);
-      setMark(edge.data.extra, "incest", "incestDegree", mark.incest, mark.degree);
-      continue;
-    }
-    auto cached = coupleCache.find(edge.target);
-    if (cached == coupleCache.end())
-      cached = coupleCache.emplace(edge.target, coupleKinshipIn(graph, edge.target)).first;
-    const ConsanguinityMark mark = consanguinityMark(normaliseConsanguinity(edge.data.consanguinity), cached->second);
-    setMark(edge.data.extra, "consanguineous", "consanguinityDegree", mark.marked, mark.degree);
-  }
+  for (doc::Edge& edge : out) writeMark(graph, couples, edge);
   return out;
+}
+
+void writeKinshipMarks(const std::vector<doc::Node>& nodes, std::vector<doc::Edge>& edges,
+                       const std::vector<std::size_t>& indexes) {
+  // The marks live in each edge's data, which the graph does not read.
+  const FamilyGraph graph(nodes, edges);
+  CoupleKinships couples;
+  for (std::size_t i : indexes) {
+    if (i < edges.size()) writeMark(graph, couples, edges[i]);
+  }
 }
 
 std::vector<doc::Edge> withDisplayMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {

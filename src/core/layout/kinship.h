@@ -93,6 +93,12 @@ ConsanguinityMark consanguinityMark(std::string_view setting, const Kinship& cou
 // the whole document given, whatever the view folds away.
 std::vector<doc::Edge> withKinshipMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
 
+// The same marks written onto the display copies at `indexes` of `edges`
+// alone, kinship read on the whole lists: what a change of those lines'
+// own data (a quality, a consanguinity setting) leaves to redo.
+void writeKinshipMarks(const std::vector<doc::Node>& nodes, std::vector<doc::Edge>& edges,
+                       const std::vector<std::size_t>& indexes);
+
 // The edges as every drawing of the genogram shows them: the two couple
 // edges of each union reconciled, then the kinship marks written.
 std::vector<doc::Edge> withDisplayMarks(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "app/editor/display_lists.h"
+#include "core/layout/kinship.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 
@@ -563,6 +564,62 @@ TEST(DisplayCache, TypingInARecordGivesTheListsAFullTurnWouldGive) {
       EXPECT_EQ(change.lineLabels, (std::unordered_set<std::string>{"c1", "c2", "f1"}));
     }
   }
+}
+
+TEST(DisplayCache, QualifyingALineGivesTheListsAFullTurnWouldGive) {
+  // Paul and Anne's couple; Anne's brother Marc with a link to Paul; Kim,
+  // Paul and Anne's child, and Anne's father Jean.
+  std::vector<doc::Node> nodes{person("patient", "Anne", "Martin", "femme"), person("p", "Paul", "Martin", "homme"),
+                               person("k", "Kim", "Martin", ""),         person("j", "Jean", "Roy", "homme"),
+                               person("m", "Marc", "Roy", "homme")};
+  nodes.push_back(doc::makeUnionNode("u1"));
+  nodes.push_back(doc::makeUnionNode("u0"));
+  std::vector<doc::Edge> edges{doc::makeCoupleEdge("c1", "p", "right", "u1", "union-left"),
+                               doc::makeCoupleEdge("c2", "patient", "left", "u1", "union-right"),
+                               doc::makeFiliationEdge("f1", "u1", "union-children", "k"),
+                               doc::makeCoupleEdge("c0", "j", "right", "u0", "union-left"),
+                               doc::makeFiliationEdge("f2", "u0", "union-children", "patient"),
+                               doc::makeFiliationEdge("f3", "u0", "union-children", "m")};
+  doc::Edge link;
+  link.id = "l1";
+  link.source = "m";
+  link.target = "patient";
+  link.data.structuralType = "normal";
+  link.data.emotionalType = "proche";
+  edges.push_back(link);
+  Fixture f(nodes, edges);
+  DisplayCache cache;
+  cache.update(f.editor.document(), {}, f.editor.takeChanges().whole, {});
+  struct Edit {
+    std::string line, field, value;
+  };
+  // A couple's notes, dates and consanguinity (both halves); a link
+  // turned into abuse between blood relatives (its incest mark); a type that
+  // keeps the link where it is.
+  for (const Edit& edit : std::vector<Edit>{{"c1", "clinicalNotes", "Se sont rencontrés en 1980"},
+                                            {"c2", "dateUnion", "vers 1982"},
+                                            {"c2", "consanguinity", "force"},
+                                            {"l1", "emotionalType", "violence-sexuelle"},
+                                            {"l1", "direction", "aToB"},
+                                            {"l1", "structuralType", "germain"}}) {
+    SCOPED_TRACE(edit.line + " " + edit.field);
+    f.editor.selectEdge(edit.line);
+    f.editor.setEdgeField(edit.field, edit.value);
+    const ChangeScope changes = f.editor.takeChanges();
+    EXPECT_FALSE(changes.whole);
+    EXPECT_TRUE(changes.lines.contains(edit.line));
+    const DisplayChange change = cache.update(f.editor.document(), {}, changes.whole, changes.persons, changes.lines);
+    EXPECT_FALSE(change.whole);
+    EXPECT_TRUE(change.lines.contains(edit.line));
+    const DisplayLists full = displayLists(f.editor.document(), {});
+    EXPECT_EQ(cache.lists().edges, full.edges);
+    EXPECT_EQ(cache.lists().labels, full.labels);
+  }
+  EXPECT_TRUE(layout::hasMark(*doc::findEdge(cache.lists().edges, "l1"), "incest"));
+  // A filiation that stops being one changes the family tree: all again.
+  f.editor.selectEdge("f3");
+  f.editor.setEdgeField("structuralType", "normal");
+  EXPECT_TRUE(f.editor.takeChanges().whole);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,6 +42,14 @@ void shoot(QWidget* window, const QString& name) {
   window->grab().save(shots() + QStringLiteral("/inspector-%1.png").arg(name));
 }
 
+// The same, named after the language and the window's size.
+void shootScreen(QWidget* window, const char* name) {
+  shoot(window, QStringLiteral("%1-%2-%3x%4")
+                    .arg(QLatin1String(name), QString::fromStdString(i18n::currentLanguage()))
+                    .arg(window->width())
+                    .arg(window->height()));
+}
+
 // Chooses the entry of a combo box holding `value`, as a click would.
 void choose(QComboBox* combo, const QString& value) {
   const int index = combo->findData(value);
@@ -72,6 +82,47 @@ class PersonInspectorTest : public QObject {
   void initTestCase() {
     qputenv("GENOGRAMME_PROFILE", journal_.path().toUtf8());
     applyTheme(*qApp);
+  }
+
+  // The screens to look at, in both languages and both window sizes.
+  void screens() {
+    if (shots().isEmpty()) QSKIP("GENOGRAMME_SCREENSHOTS not set");
+    for (const char* language : {"fr", "en"}) {
+      for (const QSize size : {QSize(1280, 800), QSize(900, 600)}) {
+        Open open(true);
+        i18n::setLanguage(language);
+        open.window->resize(size);
+        QWidget* window = open.window.get();
+        openRecord(open, idOf(open, "Jean"));
+        PersonInspector* panel = inspector(open);
+        shootScreen(window, "jean");
+        panel->scrollArea()->verticalScrollBar()->setValue(panel->scrollArea()->verticalScrollBar()->maximum());
+        shootScreen(window, "jean-bas");
+        open.select(idOf(open, "Sasha"));
+        shootScreen(window, "sasha");
+        open.select(idOf(open, "Henri"));
+        choose(panel->symbolChoice(), QStringLiteral("fausse-couche"));
+        open.view->flush();
+        shootScreen(window, "fausse-couche");
+
+        open.select("patient");
+        panel->addSection()->setOpen(true);
+        panel->relationMenu()->kindButton("frere")->click();
+        QTest::keyClicks(panel->relationMenu()->firstNameField(), QStringLiteral("Lou"));
+        shootScreen(window, "menu-relation");
+        panel->relationMenu()->reset();
+
+        open.select(idOf(open, "Éric"));
+        panel->addSection()->setOpen(true);
+        TransversalMenu* menu = panel->transversalMenu();
+        menu->open();
+        choose(menu->personChoice(), QString::fromStdString(idOf(open, "Marc")));
+        choose(menu->natureChoice(), QStringLiteral("enfant-de"));
+        panel->scrollArea()->ensureWidgetVisible(menu->submitButton());
+        shootScreen(window, "menu-transversal");
+      }
+    }
+    i18n::setLanguage("fr");
   }
 
   void opensOnTheSelectedPersonAndClosesAsAPanelDoes() {
