@@ -789,7 +789,7 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       if (whole.value < best.value && search.personsInsideRowCouples(whole) <= insideWritten) best = std::move(whole);
     }
   }
-  if (options.reduceCrossings) {
+  if (options.reduceCrossings && !kept) {
     // Twins split by a sibling are put side by side when that costs nothing
     // by the score.
     RowOrder together = twinsTogether(structure, best.order);
