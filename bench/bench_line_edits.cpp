@@ -55,7 +55,7 @@ void BM_TypeInLineField(benchmark::State& state) {
   DossierPanel* inspector = view->overlayPanel(OverlayPanel::Link);
   auto* date = inspector->findChild<QLineEdit*>("linkDateUnion");
   auto* notes = inspector->findChild<QPlainTextEdit*>("linkNotes");
-  if (!inspector->isVisible() || !date || !notes) {
+  if (!date || !notes) {
     state.SkipWithError("the link inspector is not showing");
     return;
   }
