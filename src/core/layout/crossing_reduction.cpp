@@ -590,7 +590,9 @@ class Reducer {
 RowOrder unitOrder(const Structure& structure, const RowOrder& start) { return Reducer(structure, start).order(); }
 
 RowOrder twinsTogether(const Structure& s, RowOrder order) {
-  for (auto& [g, row] : order) {
+  for (auto& entry : order) {
+    // A named reference, not a structured binding: the lambdas below capture it.
+    auto& row = entry.second;
     for (std::size_t k = 0; k < row.size(); ++k) {
       const int twin = row[k];
       if (s.isUnion[twin] || s.twinSet[twin] < 0 || !s.unionsByPerson[twin].empty() || s.pinned[twin] ||
