@@ -211,9 +211,24 @@ QPageLayout a4Portrait() {
 void setA4Portrait(QPagedPaintDevice& device) { device.setPageLayout(a4Portrait()); }
 
 PrintedSheet printedSheet(const SheetContent& content, QSizeF printedArea) {
+  SheetMetrics metrics = SheetMetrics::paper(printedArea.width());
   PrintedSheet printed;
-  printed.sheet = layoutSheet(content, SheetMetrics::paper(printedArea.width()));
+  printed.sheet = layoutSheet(content, metrics);
   printed.pages = paginate(printed.sheet, printedArea.height());
+  if (printed.pages.size() != 2 || !content.drawing) return printed;
+  // A sheet that runs over by a little (a long legend under a tall drawing
+  // pushes the footer alone onto a second sheet of paper) is printed on one
+  // page with the drawing that much smaller, when it loses at most a quarter
+  // of its height.
+  double total = 0;
+  for (const SheetBlock& block : printed.sheet.blocks) total += block.height;
+  const double drawing = printed.sheet.blocks[1].height;
+  const double excess = total - printedArea.height() + 0.5;
+  if (excess > drawing / 4) return printed;
+  metrics.maxDrawingHeight = drawing - excess;
+  Sheet smaller = layoutSheet(content, metrics);
+  SheetPages pages = paginate(smaller, printedArea.height());
+  if (pages.size() == 1) printed = {std::move(smaller), std::move(pages)};
   return printed;
 }
 

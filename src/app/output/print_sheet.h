@@ -87,7 +87,9 @@ QPageLayout a4Portrait();
 void setA4Portrait(QPagedPaintDevice& device);
 
 // The sheet laid out for the printed area of a page (its size in CSS pixels)
-// and cut into the pages the printer makes of it.
+// and cut into the pages the printer makes of it. A sheet that would spill
+// onto a second page by less than a quarter of its drawing's height keeps to
+// one page with a smaller drawing.
 struct PrintedSheet {
   Sheet sheet;
   SheetPages pages;

@@ -80,6 +80,33 @@ class OutputPagesTest : public QObject {
     QCOMPARE(split[1].front(), (std::pair<std::size_t, double>(2, 0)));
   }
 
+  // A sheet that spills over by a little keeps to one page with a smaller
+  // drawing; one that spills over by much is cut between its blocks.
+  void sheetThatSpillsOverByALittle() {
+    const SheetContent content = sheetContent(exampleInputs(true));
+    const double width = 180 / 25.4 * 96;
+    const Sheet natural = layoutSheet(content, SheetMetrics::paper(width));
+    double total = 0;
+    for (const SheetBlock& block : natural.blocks) total += block.height;
+    const double drawing = natural.blocks[1].height;
+    struct Case {
+      double overflow;  // in parts of the drawing's height
+      std::size_t pages;
+    };
+    for (const Case c : {Case{0.1, 1}, Case{0.5, 2}}) {
+      const PrintedSheet printed = printedSheet(content, QSizeF(width, total - c.overflow * drawing));
+      QCOMPARE(printed.pages.size(), c.pages);
+      const double shown = printed.sheet.blocks[1].height;
+      if (c.pages == 1) {
+        QVERIFY(shown < drawing && shown >= drawing * 0.75);
+        const auto& [last, top] = printed.pages[0].back();
+        QVERIFY(top + printed.sheet.blocks[last].height <= total - c.overflow * drawing);
+      } else {
+        QCOMPARE(shown, drawing);
+      }
+    }
+  }
+
   // Without a person: the notice in place of the drawing, the legend and
   // the footer still there, counting 0 in the singular form.
   void sheetWithoutPersons() {
