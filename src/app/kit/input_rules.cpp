@@ -5,9 +5,13 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -55,6 +59,8 @@ class InputRules : public QObject {
         return false;
       case QEvent::Wheel:
         return passWheelOn(widget, static_cast<QWheelEvent*>(event));
+      case QEvent::KeyPress:
+        return pressOnEnter(widget, static_cast<QKeyEvent*>(event));
       case QEvent::FocusOut:
         noteFocusOut(widget, static_cast<QFocusEvent*>(event));
         return false;
@@ -85,6 +91,20 @@ class InputRules : public QObject {
       break;
     }
     wheel->accept();
+    return true;
+  }
+
+  // Enter on a focused button presses it, as Space does. Buttons in a dialog
+  // already take it through their default role; on the screens (vault
+  // setup, home, dossier view, panels) Enter would otherwise do nothing.
+  static bool pressOnEnter(QWidget* widget, const QKeyEvent* key) {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || key->isAutoRepeat()) return false;
+    if (!widget->hasFocus() || !widget->isEnabled() || qobject_cast<QDialog*>(widget->window())) return false;
+    auto* push = qobject_cast<QPushButton*>(widget);
+    if (!push && !qobject_cast<QToolButton*>(widget)) return false;
+    if (push && (push->autoDefault() || push->isDefault())) return false;
+    static_cast<QAbstractButton*>(widget)->animateClick();
     return true;
   }
 

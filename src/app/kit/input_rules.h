@@ -1,7 +1,10 @@
 #pragma once
 
-// Two rules of the keyboard and the mouse wheel that hold in every screen,
+// Rules of the keyboard and the mouse wheel that hold in every screen,
 // installed once on the application:
+//
+// - Enter on a focused button presses it, as Space does, on the screens as
+//   in the dialogs.
 //
 // - A drop-down list, a number box or a slider takes the mouse wheel only
 //   while it has the keyboard focus. Otherwise the wheel scrolls the page

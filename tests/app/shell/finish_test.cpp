@@ -5,11 +5,16 @@
 // screens that once broke them.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -106,6 +111,42 @@ class FinishTest : public QObject {
     wheelOver(box, 1);
     QVERIFY(value() != start);
     QCOMPARE(page.verticalScrollBar()->value(), scrolled);
+  }
+
+  // Enter presses the focused button on a screen, as Space does; a check box
+  // is left to Space, and a dialog's button is pressed once, by the dialog.
+  void enterPressesTheFocusedButton_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("presses");
+    QTest::newRow("push button on a screen") << "push" << 1;
+    QTest::newRow("tool button on a screen") << "tool" << 1;
+    QTest::newRow("check box") << "check" << 0;
+    QTest::newRow("push button in a dialog") << "dialog" << 1;
+  }
+  void enterPressesTheFocusedButton() {
+    QFETCH(QString, kind);
+    QFETCH(int, presses);
+    QDialog dialog;
+    QWidget screen;
+    QWidget* window = kind == "dialog" ? static_cast<QWidget*>(&dialog) : &screen;
+    auto* layout = new QVBoxLayout(window);
+    QAbstractButton* button = kind == "tool"    ? static_cast<QAbstractButton*>(new QToolButton)
+                              : kind == "check" ? static_cast<QAbstractButton*>(new QCheckBox("case"))
+                                                : new QPushButton("Chiffrer");
+    layout->addWidget(new QLineEdit);
+    layout->addWidget(button);
+    int pressed = 0;
+    connect(button, &QAbstractButton::clicked, window, [&] { ++pressed; });
+    showActive(*window);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTRY_COMPARE(pressed, presses);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    QTRY_COMPARE(pressed, 2 * presses);
+    if (kind == "dialog") return;  // the dialog's own rules from here on
+    QTest::keyClick(button, Qt::Key_Return, Qt::ControlModifier);
+    QTest::qWait(200);  // an animated click lands after ~100 ms
+    QCOMPARE(pressed, 2 * presses);
   }
 
   // The focused control disabled or hidden: the focus goes back to the one
