@@ -577,9 +577,18 @@ class NameFieldKeys : public QObject {
       : QObject(field), field_(field), cancel_(std::move(cancel)), commit_(std::move(commit)) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-      cancel_();
-      return true;
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Escape) {
+        cancel_();
+        return true;
+      }
+      // Taken here: a line edit lets Enter go on to its parent, and the
+      // canvas would then select the person that has the keyboard focus.
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        commit_();
+        return true;
+      }
     }
     if (event->type() == QEvent::FocusOut && field_->isVisible()) commit_();
     return QObject::eventFilter(watched, event);
@@ -623,7 +632,6 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent), impl_(std::make
   setTourAnchor(d.nameField, "saisie-prenom");
   d.nameField->installEventFilter(new NameFieldKeys(
       d.nameField, [&d] { d.cancelName(); }, [&d] { d.commitName(); }));
-  connect(d.nameField, &QLineEdit::returnPressed, this, [&d] { d.commitName(); });
 
   d.buildControls();
   d.texts->bind([&d] {

@@ -9,6 +9,7 @@
 #include "app/editor/canvas_items.h"
 #include "app/editor/canvas_view.h"
 #include "app/editor/neighbour.h"
+#include "app/kit/input_rules.h"
 #include "core/document/graph.h"
 
 Q_DECLARE_METATYPE(std::string)
@@ -320,6 +321,9 @@ class CanvasTest : public QObject {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* elsewhere = new QLineEdit(&window);
+    // As in the program: when the field closes, the focus goes back to the
+    // canvas, whose person then has the keyboard focus again.
+    installInputRules(*qobject_cast<QApplication*>(QCoreApplication::instance()));
     view_->setParent(&window);
     layout->addWidget(elsewhere);
     layout->addWidget(view_.get());
@@ -333,6 +337,11 @@ class CanvasTest : public QObject {
       heard << QString::fromStdString("committed:") + text + (id == "b" ? "" : "?");
     });
     connect(view_.get(), &CanvasView::nameCancelled, this, [&](const std::string&) { heard << "cancelled"; });
+    // Another person holds the canvas's keyboard focus: the key that ends
+    // the naming must not go on and select it.
+    view_->setContent(family());
+    view_->focusPerson("a");
+    QSignalSpy activated(view_.get(), &CanvasView::personActivated);
     CanvasContent naming = family();
     naming.editingPersonId = "b";
     view_->setContent(naming);
@@ -350,6 +359,7 @@ class CanvasTest : public QObject {
     if (ending == "escape") QTest::keyClick(field, Qt::Key_Escape);
     if (ending == "leave") elsewhere->setFocus();
     QCOMPARE(heard, QStringList{expected});
+    QCOMPARE(activated.count(), 0);
     QVERIFY(!field->isVisible());
     // The same lists again do not open it a second time; new lists naming
     // the person again do.
