@@ -11,21 +11,6 @@
 #include "app/kit/theme.h"
 
 namespace geno::app::editor {
-namespace {
-
-// A heading of the menu in small grey capitals: QMenu's own sections look
-// like disabled entries on most styles.
-void addHeading(QMenu* menu, const QString& title) {
-  auto* action = new QWidgetAction(menu);
-  auto* label = new QLabel(title, menu);
-  label->setObjectName("menuHeading");
-  label->setContentsMargins(14, 8, 14, 2);
-  action->setDefaultWidget(label);
-  action->setEnabled(false);
-  menu->addAction(action);
-}
-
-}  // namespace
 
 ActionsButton::ActionsButton(ActionsMenuOperations operations, QWidget* parent)
     : QToolButton(parent), operations_(std::move(operations)) {
@@ -81,14 +66,14 @@ void ActionsButton::fillMenu() {
     return action;
   };
 
-  addHeading(menu_, app::text("actions.miseEnPage"));
+  addMenuHeading(menu_, app::text("actions.miseEnPage"));
   entry(Pictogram::Layout, app::text("actions.reorganiser"), {}, operations_.reorganise);
   entry(Pictogram::Siblings, app::text("actions.demiFratries"), app::text("actions.demiFratries.aide"), operations_.linkHalfSiblings);
   const bool shown = !operations_.eventsVisible || operations_.eventsVisible();
   entry(Pictogram::Events, app::text(shown ? "actions.evenements.masquer" : "actions.evenements.afficher"),
         app::text("actions.evenements.aide"), operations_.toggleEvents);
 
-  addHeading(menu_, app::text("actions.anonymat"));
+  addMenuHeading(menu_, app::text("actions.anonymat"));
   const std::string current = operations_.anonymityMode ? operations_.anonymityMode() : "aucun";
   for (const char* mode : {"aucun", "initiales", "codes"}) {
     const std::string key = std::string("anonymat.") + mode;
@@ -120,13 +105,13 @@ void ActionsButton::fillMenu() {
   menu_->addAction(note);
 
   menu_->addSeparator();
-  addHeading(menu_, app::text("actions.dossier"));
+  addMenuHeading(menu_, app::text("actions.dossier"));
   entry(Pictogram::Export, app::text("actions.exporter"), app::text("actions.exporter.aide"), operations_.exportBackup);
   entry(Pictogram::Duplicate, app::text("dossier.dupliquer.menu"), app::text("dossier.dupliquer.menu.aide"), operations_.duplicate);
   entry(Pictogram::Import, app::text("actions.importer"), {}, operations_.importFile);
 
   menu_->addSeparator();
-  addHeading(menu_, app::text("actions.partager"));
+  addMenuHeading(menu_, app::text("actions.partager"));
   entry(Pictogram::Image, app::text("actions.image"), app::text("actions.image.aide"), operations_.exportImage);
   entry(Pictogram::Image, app::text("actions.svg"), app::text("actions.svg.aide"), operations_.exportSvg);
   entry(Pictogram::Calendar, app::text("actions.evenementsDossier"), app::text("actions.evenementsDossier.aide"),

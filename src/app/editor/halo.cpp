@@ -13,6 +13,7 @@
 #include "app/editor/canvas_view.h"
 #include "app/kit/floating_bar.h"
 #include "app/kit/icons.h"
+#include "app/kit/theme.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
 #include "core/document/model.h"
@@ -329,7 +330,7 @@ void Halo::addRelative(std::string_view kind, QToolButton* anchor, bool above) {
     return;
   }
   auto* menu = new QMenu(host_);
-  menu->addSection(QString::fromStdString(guard.question->prompt));
+  addMenuHeading(menu, QString::fromStdString(guard.question->prompt));
   const std::string field = guard.question->field;
   for (const doc::ChoiceOption& option : guard.question->options) {
     QAction* action = menu->addAction(QString::fromStdString(option.label));
@@ -369,10 +370,10 @@ void Halo::showParentsMenu() {
                                 Qt::QueuedConnection);
     });
   };
-  menu->addSection(text("halo.parents"));
+  addMenuHeading(menu, text("halo.parents"));
   entry(doc::relative::kPere);
   entry(doc::relative::kMere);
-  menu->addSection(text("halo.fratrie"));
+  addMenuHeading(menu, text("halo.fratrie"));
   entry(doc::relative::kFrere);
   entry(doc::relative::kSoeur);
   entry(doc::relative::kDemiFrere);
@@ -384,18 +385,18 @@ void Halo::showLinkMenu() {
   if (closeMenus()) return;
   auto* menu = new QMenu(host_);
   setTourAnchor(menu, "menu-lien");
-  menu->addSection(text("lien.choix.union"));
+  addMenuHeading(menu, text("lien.choix.union"));
   connect(menu->addAction(text("lien.union.miseEnCouple")), &QAction::triggered, this, [this] {
     actions_.startLink({"union", "", "", i18n::translate("lien.union.enCours")});
   });
-  menu->addSection(text("fiche.lien.qualite"));
+  addMenuHeading(menu, text("fiche.lien.qualite"));
   for (std::string_view quality : kQualities) {
     const std::string value(quality);
     connect(menu->addAction(text("lien.qualite." + value)), &QAction::triggered, this, [this, value] {
       actions_.startLink({"", value, "", i18n::translate("lien.qualite." + value)});
     });
   }
-  menu->addSection(text("lien.maltraitance.groupe"));
+  addMenuHeading(menu, text("lien.maltraitance.groupe"));
   for (std::string_view abuse : kAbuses) {
     const std::string value(abuse);
     connect(menu->addAction(text("lien.maltraitance." + value)), &QAction::triggered, this, [this, value] {
@@ -412,7 +413,7 @@ void Halo::askRole(const std::string& quality) {
   if (name.empty()) name = i18n::translate("halo.cettePersonne");
   const std::string label = i18n::translate("lien.maltraitance." + quality);
   auto* menu = new QMenu(host_);
-  menu->addSection(text("halo.role", {{"maltraitance", label}, {"nom", name}}));
+  addMenuHeading(menu, text("halo.role", {{"maltraitance", label}, {"nom", name}}));
   const std::array<std::pair<const char*, const char*>, 3> roles = {
       {{"lien.sens.auteur", "aToB"}, {"lien.sens.victime", "bToA"}, {"lien.sens.reciproque", "mutuelle"}}};
   for (const auto& [key, direction] : roles) {

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/kit/dialogs.h"
 #include "app/kit/texts.h"
 #include "app/kit/theme.h"
@@ -35,12 +37,14 @@ struct DialogFrame {
   QLabel* title;
 };
 
-// A guidance dialog `width` wide that closes on Escape and on a press beside
-// it, with its header row.
-inline DialogFrame frameDialog(ModalDialog* dialog, const char* name, int width, QMargins headerMargins) {
+// A guidance dialog `size` large, or as tall as its window leaves with a
+// margin, that closes on Escape and on a press beside it, with its header row.
+inline DialogFrame frameDialog(ModalDialog* dialog, const char* name, QSize size, QMargins headerMargins) {
   dialog->setObjectName(name);
   dialog->setClosesOnBackdrop(true);
-  dialog->setFixedWidth(width);
+  int height = size.height();
+  if (const QWidget* owner = dialog->parentWidget()) height = std::min(height, owner->window()->height() - 48);
+  dialog->setFixedSize(size.width(), std::max(height, 360));
   auto* layout = new QVBoxLayout(dialog);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

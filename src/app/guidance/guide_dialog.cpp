@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/guidance/guide_content.h"
 #include "app/guidance/guidance_parts.h"
+#include "app/kit/side_panel.h"
 #include "app/kit/theme.h"
 
 namespace geno::app {
@@ -23,8 +23,7 @@ QString sectionText(const GuideSection& section, const char* part) {
 }  // namespace
 
 GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(parent), actions_(std::move(actions)) {
-  const guidance::DialogFrame frame = guidance::frameDialog(this, "guide", 760, {24, 18, 16, 12});
-  setMinimumHeight(520);
+  const guidance::DialogFrame frame = guidance::frameDialog(this, "guide", {760, 620}, {24, 18, 16, 12});
   QVBoxLayout* layout = frame.layout;
   QLabel* heading = frame.title;
   auto* close = guidance::namedButton(this, Role::Quiet, "guide-fermer");
@@ -33,7 +32,7 @@ GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(pa
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   auto* middle = new QHBoxLayout;
-  middle->setContentsMargins(16, 0, 24, 0);
+  middle->setContentsMargins(24, 0, 24, 0);
   middle->setSpacing(20);
   middle->addWidget(buildContents());
   pages_ = new QStackedWidget(this);
@@ -44,6 +43,7 @@ GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(pa
 
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(24, 12, 24, 18);
+  footer->setSpacing(10);
   previous_ = guidance::namedButton(this, Role::Secondary, "guide-precedent");
   next_ = guidance::namedButton(this, Role::Primary, "guide-suivant");
   start_ = guidance::namedButton(this, Role::Primary, "guide-commencer");
@@ -82,11 +82,17 @@ GuideDialog::GuideDialog(GuideActions actions, QWidget* parent) : ModalDialog(pa
 }
 
 QWidget* GuideDialog::buildContents() {
-  auto* column = new QWidget(this);
+  // The contents scroll when the window is too low to show them whole.
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("guide-sommaire-defilement");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setFixedWidth(236);
+  auto* column = new QWidget(scroll);
   column->setObjectName("guide-sommaire");
-  column->setFixedWidth(220);
   auto* layout = new QVBoxLayout(column);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(0, 0, 12, 0);
   layout->setSpacing(2);
   auto* caption = makeLabel(column, Role::FieldLabel);
   layout->addWidget(caption);
@@ -97,45 +103,30 @@ QWidget* GuideDialog::buildContents() {
 
   int index = 0;
   for (const GuideChapter& chapter : guideChapters()) {
-    auto* toggle = new QToolButton(column);
-    toggle->setObjectName(QString::fromStdString("chapitre-" + chapter.key));
-    toggle->setCheckable(true);
-    toggle->setChecked(true);
-    toggle->setAutoRaise(true);
-    toggle->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    toggle->setStyleSheet(QStringLiteral("QToolButton { font-weight: 600; text-align: left; padding: 6px 4px; }"));
-    auto* list = new QWidget(column);
-    auto* listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(14, 0, 0, 6);
-    listLayout->setSpacing(0);
+    auto* fold = new CollapsibleSection(QString(), true, column);
+    fold->setObjectName(QString::fromStdString("chapitre-" + chapter.key));
+    fold->content()->setContentsMargins(14, 0, 0, 2);
+    fold->content()->setSpacing(1);
     for (const GuideSection& section : chapter.sections) {
-      auto* button = new QPushButton(list);
+      auto* button = new QPushButton(fold);
       button->setObjectName(QString::fromStdString("section-" + section.key()));
       button->setCheckable(true);
       setRole(button, Role::Quiet);
-      button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 5px 8px; }"));
-      listLayout->addWidget(button);
+      button->setProperty("contentsEntry", true);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      fold->content()->addWidget(button);
       sectionButtons_.push_back(button);
       const int at = index++;
       connect(button, &QPushButton::clicked, this, [this, at] { showSection(at); });
       texts_.bind([button, &section] { button->setText(sectionText(section, "titre")); });
     }
-    layout->addWidget(toggle);
-    layout->addWidget(list);
-    chapterButtons_.push_back(toggle);
-    chapterLists_.push_back(list);
-    // The arrow turns a quarter when the chapter opens.
-    const auto label = [toggle, key = chapter.key] {
-      toggle->setText((toggle->isChecked() ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) +
-                      text("guide." + key + ".titre"));
-    };
-    connect(toggle, &QToolButton::toggled, list, &QWidget::setVisible);
-    connect(toggle, &QToolButton::toggled, this, label);
-    texts_.bind(label);
+    layout->addWidget(fold);
+    chapters_.push_back(fold);
+    texts_.bind([fold, key = chapter.key] { fold->setTitle(text("guide." + key + ".titre")); });
   }
   layout->addStretch(1);
-  return column;
+  scroll->setWidget(column);
+  return scroll;
 }
 
 QWidget* GuideDialog::buildStart() {
@@ -238,7 +229,7 @@ void GuideDialog::showSection(int index) {
   current_ = index;
   // The chosen section's chapter opens in the contents.
   for (std::size_t c = 0; c < guideChapters().size(); ++c) {
-    if (guideChapters()[c].key == sections[index]->chapter) chapterButtons_[c]->setChecked(true);
+    if (guideChapters()[c].key == sections[index]->chapter) chapters_[c]->setOpen(true);
   }
   refresh();
 }

@@ -16,10 +16,11 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 
 namespace geno::app {
+
+class CollapsibleSection;
 
 struct GuideActions {
   // « Voir un exemple » (home screen only: absent, no button).
@@ -47,8 +48,7 @@ class GuideDialog : public ModalDialog {
 
   GuideActions actions_;
   int current_ = -1;
-  std::vector<QToolButton*> chapterButtons_;
-  std::vector<QWidget*> chapterLists_;
+  std::vector<CollapsibleSection*> chapters_;
   std::vector<QPushButton*> sectionButtons_;
   QStackedWidget* pages_ = nullptr;
   QLabel* position_ = nullptr;

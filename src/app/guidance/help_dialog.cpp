@@ -8,11 +8,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "app/guidance/guidance_parts.h"
 #include "app/guidance/guide_dialog.h"
 #include "app/kit/dialogs.h"
+#include "app/kit/icons.h"
 #include "app/kit/texts.h"
 #include "app/kit/theme.h"
 #include "app/output/drawing_painter.h"
@@ -24,7 +27,9 @@ namespace geno::app {
 
 namespace {
 
-constexpr int kLegendColumns = 3;  // at least 180 wide each in the dialog's 620
+// Three columns share the dialog's width, each as wide as the others; a
+// label too long for its column wraps.
+constexpr int kLegendColumns = 3;
 
 // The entry's picture, painted by the drawing back end at the screen's
 // pixel ratio so that it is as sharp as the canvas.
@@ -51,7 +56,8 @@ QWidget* tipList(QWidget* parent, const std::string& prefix, bool numbered, Text
   list->setTextFormat(Qt::RichText);
   layout->addWidget(list);
   texts.bind([=] {
-    QString html = numbered ? QStringLiteral("<ol style=\"margin-left:-20px\">") : QStringLiteral("<ul style=\"margin-left:-20px\">");
+    // The markers hang in the list's indent, which keeps room for « 10. ».
+    QString html = numbered ? QStringLiteral("<ol style=\"margin-left:-12px\">") : QStringLiteral("<ul style=\"margin-left:-12px\">");
     for (const std::string& item : i18n::numberedTexts(prefix)) {
       html += QStringLiteral("<li style=\"margin-bottom:5px\">") + richText(item) + QStringLiteral("</li>");
     }
@@ -64,9 +70,14 @@ QWidget* tipList(QWidget* parent, const std::string& prefix, bool numbered, Text
 class HelpDialog : public ModalDialog {
  public:
   HelpDialog(QWidget* parent, std::function<void()> openGuide) : ModalDialog(parent) {
-    const guidance::DialogFrame frame = guidance::frameDialog(this, "aide", 620, {24, 18, 18, 10});
+    const guidance::DialogFrame frame = guidance::frameDialog(this, "aide", {620, 720}, {24, 18, 18, 10});
     QVBoxLayout* layout = frame.layout;
     QLabel* title = frame.title;
+    // The bulb drawn, not taken from a font: emoji fonts are often missing.
+    auto* bulb = new QLabel(this);
+    bulb->setObjectName("aide-ampoule");
+    bulb->setPixmap(pictogram(Pictogram::Bulb, 24, QColor(palette::kWarning)));
+    frame.header->insertWidget(0, bulb);
     QPushButton* guide = nullptr;
     if (openGuide) {
       guide = guidance::namedButton(this, Role::Secondary, "aide-guide");
@@ -83,6 +94,7 @@ class HelpDialog : public ModalDialog {
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
@@ -109,7 +121,7 @@ class HelpDialog : public ModalDialog {
 
     texts_.bind([=, this] {
       setWindowTitle(text("aide.titre"));
-      title->setText(QStringLiteral("💡  ") + text("aide.titre"));
+      title->setText(text("aide.titre"));
       if (guide) guide->setText(text("guide.titre"));
       close->setText(text("aide.fermer"));
       close->setAccessibleName(text("aide.fermer.libelle"));
@@ -127,17 +139,20 @@ class HelpDialog : public ModalDialog {
     layout->setHorizontalSpacing(18);
     layout->setVerticalSpacing(6);
     const qreal ratio = std::max<qreal>(2, devicePixelRatioF());
+    // One width for every picture, so that the labels of a column line up.
+    double widest = 0;
+    for (const notation::LegendEntry& entry : notation::legendTable()) widest = std::max(widest, entry.width);
     int index = 0;
     for (const notation::LegendEntry& entry : notation::legendTable()) {
       auto* cell = new QWidget(grid);
       cell->setObjectName("legende-entree");
-      cell->setMinimumWidth(180);
       auto* row = new QHBoxLayout(cell);
       row->setContentsMargins(0, 0, 0, 0);
       row->setSpacing(8);
       auto* picture = new QLabel(cell);
       picture->setPixmap(legendPicture(entry, ratio));
-      picture->setFixedSize(static_cast<int>(std::ceil(entry.width)), static_cast<int>(notation::kLegendEntryHeight));
+      picture->setFixedSize(static_cast<int>(std::ceil(widest)), static_cast<int>(notation::kLegendEntryHeight));
+      picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       auto* label = new QLabel(cell);
       label->setWordWrap(true);
       label->setStyleSheet(QStringLiteral("font-size: 13px;"));
@@ -147,6 +162,7 @@ class HelpDialog : public ModalDialog {
       ++index;
       texts_.bind([label, entry] { label->setText(QString::fromStdString(notation::legendEntryText(entry))); });
     }
+    for (int column = 0; column < kLegendColumns; ++column) layout->setColumnStretch(column, 1);
     return grid;
   }
 

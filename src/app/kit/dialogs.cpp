@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 #include "app/kit/texts.h"
@@ -118,6 +119,14 @@ int ModalDialog::exec() {
 
 void ModalDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Centred on the window it covers. Qt's own placement makes room for a
+  // title bar and borders this card does not have, and keeps to the screen
+  // rather than to the window.
+  if (QWidget* window = parentWidget() ? parentWidget()->window() : nullptr) {
+    const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+    move(origin.x() + std::max(0, (window->width() - width()) / 2),
+         origin.y() + std::max(0, (window->height() - height()) / 2));
+  }
   // Opened without exec() (the guide): the same darkened window behind.
   if (!backdrop_ && parentWidget()) backdrop_ = new Backdrop(parentWidget()->window(), this, closesOnBackdrop_);
   if (alertMessage_) announce(alertMessage_, Announcement::Alert);

@@ -60,6 +60,20 @@ QPixmap pictogram(Pictogram kind, int size, const QColor& colour) {
       if (kind == Pictogram::EyeCrossed) painter.drawLine(QPointF(4, 20), QPointF(20, 4));
       break;
     }
+    case Pictogram::Bulb: {
+      // The glass round at the top, narrowing to the threaded base.
+      const QRectF glass(5.5, 2.5, 13, 13);
+      QPainterPath bulb;
+      bulb.arcMoveTo(glass, 235);
+      bulb.arcTo(glass, 235, -290);
+      bulb.lineTo(15, 17.5);
+      bulb.lineTo(9, 17.5);
+      bulb.closeSubpath();
+      painter.drawPath(bulb);
+      painter.drawLine(QPointF(9.5, 20), QPointF(14.5, 20));
+      painter.drawLine(QPointF(10.5, 22.5), QPointF(13.5, 22.5));
+      break;
+    }
     case Pictogram::Layout:
       painter.drawRect(QRectF(6, 2, 4, 4));
       painter.drawRect(QRectF(2, 10, 4, 4));

@@ -10,7 +10,7 @@
 namespace geno::app {
 
 // From Layout on, the line pictograms of the dossier's actions menu.
-enum class Pictogram { Lock, Key, Bin, Eye, EyeCrossed, Layout, Siblings, Events, Export, Duplicate, Import, Image, Calendar, Print };
+enum class Pictogram { Lock, Key, Bin, Eye, EyeCrossed, Bulb, Layout, Siblings, Events, Export, Duplicate, Import, Image, Calendar, Print };
 
 QPixmap pictogram(Pictogram kind, int size, const QColor& colour);
 QIcon pictogramIcon(Pictogram kind, const QColor& colour);

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QWidget>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <array>
@@ -51,6 +54,19 @@ void setRole(QWidget* widget, Role role) {
 }
 
 // Type scale: 12 small, 13.5 body, 15 heading, 22 title; spacing on a 4 px grid.
+void addMenuHeading(QMenu* menu, const QString& title) {
+  auto* action = new QWidgetAction(menu);
+  auto* label = new QLabel(menu);
+  label->setObjectName("menuHeading");
+  // A person's name may be part of it: shown as typed, never as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setText(title);
+  label->setContentsMargins(14, 8, 14, 2);
+  action->setDefaultWidget(label);
+  action->setEnabled(false);
+  menu->addAction(action);
+}
+
 QString styleSheet() {
   using namespace palette;
   return QStringLiteral(R"(
@@ -93,6 +109,7 @@ QPushButton[role="pill"] { border-radius: 12px; padding: 4px 14px; }
 QPushButton[role="quiet"], QToolButton[role="quiet"] { background: transparent; border: 1px solid transparent; }
 QPushButton[role="quiet"]:hover, QToolButton[role="quiet"]:hover { background: %6; border-color: %3; }
 QPushButton[role="quiet"]:checked, QToolButton[role="quiet"]:checked, QPushButton[standOut="true"] { background: %8; border-color: %7; color: %7; }
+QPushButton[contentsEntry="true"] { text-align: left; padding: 3px 8px; }
 QPushButton[panelRow="true"] { padding: 0; border-radius: 8px; border-color: %3; }
 QPushButton[panelRow="true"]:checked { background: %8; border-color: %7; color: %1; }
 QListWidget#searchResults { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; }

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QApplication;
+class QMenu;
 class QWidget;
 
 namespace geno::app {
@@ -58,6 +59,10 @@ enum class Role {
 };
 
 void setRole(QWidget* widget, Role role);
+
+// A heading inside a menu, in small grey letters, that the keyboard passes
+// over: the style draws QMenu's own sections as bare lines, without their text.
+void addMenuHeading(QMenu* menu, const QString& title);
 
 // The style sheet and font of the whole program.
 void applyTheme(QApplication& application);

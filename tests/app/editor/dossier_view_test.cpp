@@ -70,6 +70,11 @@ class DossierViewTest : public QObject {
     // Camille's parents are both there: the entries say why they are off.
     QMenu* menu = open.view->halo()->openMenu();
     QVERIFY(menu);
+    // Its two groups are headed by their names, not by bare lines.
+    QStringList headings;
+    for (const QLabel* heading : menu->findChildren<QLabel*>("menuHeading")) headings << heading->text();
+    QCOMPARE(headings, QStringList({QString::fromStdString(i18n::translate("halo.parents")),
+                                    QString::fromStdString(i18n::translate("halo.fratrie"))}));
     const QList<QAction*> entries = menu->actions();
     const auto father = std::find_if(entries.begin(), entries.end(), [](QAction* a) {
       return a->text() == QString::fromStdString(i18n::translate("lien.type.pere"));

@@ -278,6 +278,29 @@ class GuidanceTest : public QObject {
     QVERIFY(!overlay->isVisible());
   }
 
+  // Over the smallest window nothing is squeezed: the guide's contents keep
+  // their height (they scroll), the help's legend fits its width; both
+  // dialogs stay inside the window.
+  void dialogsFitTheSmallestWindow() {
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+    const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+    GuideDialog* guide = openGuide(&window, {});
+    QApplication::processEvents();
+    QVERIFY(inside.contains(guide->geometry()));
+    for (const QPushButton* entry : guide->findChildren<QPushButton*>(QRegularExpression("^section-"))) {
+      QVERIFY2(entry->height() >= entry->sizeHint().height(), qPrintable(entry->objectName()));
+    }
+    guide->reject();
+    ModalDialog* help = openHelp(&window);
+    QApplication::processEvents();
+    QVERIFY(inside.contains(help->geometry()));
+    const QWidget* body = help->findChild<QWidget*>("aide-legende")->parentWidget();
+    QVERIFY(body->width() <= body->parentWidget()->width());
+    help->reject();
+  }
+
   // The help lists its three parts and the 49 legend entries.
   void helpShowsTheWholeLegend() {
     QWidget parent;

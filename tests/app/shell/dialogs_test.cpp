@@ -36,15 +36,21 @@ class DialogsTest : public QObject {
     window.resize(900, 600);
     window.show();
     QString focused;
+    QPoint offset;
+    QPoint centred;
     test::onNextDialog([&](QDialog* dialog) {
       QCOMPARE(dialog->findChild<QLabel*>("question")->text(), glued("Supprimer ?"));
       focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+      offset = dialog->pos() - window.mapToGlobal(QPoint(0, 0));
+      centred = QPoint((window.width() - dialog->width()) / 2, (window.height() - dialog->height()) / 2);
       if (gesture == "echap") return QTest::keyClick(dialog, Qt::Key_Escape);
       if (gesture == "fond") return QTest::mouseClick(window.findChild<QWidget*>("fond-modal"), Qt::LeftButton);
       dialog->findChild<QPushButton*>(gesture)->click();
     });
     QTEST(askConfirmation(&window, "Supprimer ?"), "yes");
     QCOMPARE(focused, QStringLiteral("annuler"));
+    // Centred on the window it covers, whatever the screen around it.
+    QCOMPARE(offset, centred);
     QVERIFY(!window.findChild<QWidget*>("fond-modal"));
   }
 
