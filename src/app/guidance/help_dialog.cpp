@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "app/guidance/guidance_parts.h"
 #include "app/guidance/guide_dialog.h"
@@ -139,9 +140,13 @@ class HelpDialog : public ModalDialog {
     layout->setHorizontalSpacing(18);
     layout->setVerticalSpacing(6);
     const qreal ratio = std::max<qreal>(2, devicePixelRatioF());
-    // One width for every picture, so that the labels of a column line up.
-    double widest = 0;
-    for (const notation::LegendEntry& entry : notation::legendTable()) widest = std::max(widest, entry.width);
+    // One width for the pictures, so that the labels of a column line up: the
+    // table's median, so that one wide picture (the word « Inceste ») keeps
+    // its own width rather than pushing every label away from its symbol.
+    std::vector<double> widths;
+    for (const notation::LegendEntry& entry : notation::legendTable()) widths.push_back(entry.width);
+    std::nth_element(widths.begin(), widths.begin() + widths.size() / 2, widths.end());
+    const double common = widths[widths.size() / 2];
     int index = 0;
     for (const notation::LegendEntry& entry : notation::legendTable()) {
       auto* cell = new QWidget(grid);
@@ -151,7 +156,8 @@ class HelpDialog : public ModalDialog {
       row->setSpacing(8);
       auto* picture = new QLabel(cell);
       picture->setPixmap(legendPicture(entry, ratio));
-      picture->setFixedSize(static_cast<int>(std::ceil(widest)), static_cast<int>(notation::kLegendEntryHeight));
+      picture->setFixedSize(static_cast<int>(std::ceil(std::max(common, entry.width))),
+                            static_cast<int>(notation::kLegendEntryHeight));
       picture->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       auto* label = new QLabel(cell);
       label->setWordWrap(true);
