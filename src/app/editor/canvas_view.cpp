@@ -43,6 +43,9 @@ constexpr double kZoomStep = 1.2;
 // Room to pan past the content, in view widths.
 constexpr double kPanRoom = 4;
 constexpr double kDotGap = 20;
+// The first-name field's least size on screen, in pixels.
+constexpr int kNameFieldLeastWidth = 120;
+constexpr int kNameFieldLeastText = 13;
 
 QPointF positionOf(const doc::Node& node) { return {node.position.x, node.position.y}; }
 
@@ -462,11 +465,13 @@ struct CanvasView::Impl {
     PersonItem* item = personItem(namingId);
     if (!item) return;
     const double zoom = view.transform().m11();
+    // Scaled with the view, but never smaller than a field one can read and
+    // type in: a large family fitted to the window has the zoom at 0.5.
     QFont font = nameField->font();
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * zoom))));
+    font.setPixelSize(std::max(kNameFieldLeastText, static_cast<int>(std::lround(11 * zoom))));
     font.setWeight(QFont::DemiBold);
     nameField->setFont(font);
-    const QSize size(static_cast<int>(std::lround(76 * zoom)),
+    const QSize size(std::max(kNameFieldLeastWidth, static_cast<int>(std::lround(76 * zoom))),
                      std::max(nameField->fontMetrics().height() + 4, static_cast<int>(std::lround(18 * zoom))));
     nameField->resize(size);
     const QPoint centre = view.mapFromScene(item->mapToScene(QPointF(30, 64)));

@@ -353,6 +353,10 @@ class CanvasTest : public QObject {
     QCOMPARE(field->property("visite").toString(), QString("saisie-prenom"));
     QVERIFY(!field->accessibleName().isEmpty());
     QVERIFY(view_->personBoxInViewport("b").center().x() - field->geometry().center().x() <= 2);
+    // Zoomed far out, the field stays wide enough to read and type in.
+    view_->centreOn(QPointF(0, 0), 0.5, 0);
+    QVERIFY(field->width() >= 120 && field->font().pixelSize() >= 13);
+    QVERIFY(std::abs(view_->personBoxInViewport("b").center().x() - field->geometry().center().x()) <= 2);
 
     QTest::keyClicks(field, "Paul");
     if (ending == "enter") QTest::keyClick(field, Qt::Key_Return);
