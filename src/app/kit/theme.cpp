@@ -130,11 +130,12 @@ QComboBox QAbstractItemView { background: %5; border: 1px solid %3; border-radiu
   selection-background-color: %8; selection-color: %7; }
 QComboBox QAbstractItemView::item { min-height: 28px; padding: 0 10px; border-radius: 6px; }
 QComboBox QAbstractItemView::item:hover, QComboBox QAbstractItemView::item:selected { background: %8; color: %7; }
-QMenu { background: %5; border: 1px solid %3; border-radius: 10px; padding: 5px; }
-QMenu::item { background: transparent; padding: 7px 28px 7px 12px; border-radius: 6px; }
-QMenu::item:selected { background: %8; color: %7; }
-QMenu::item:disabled { color: #94a3b8; background: transparent; }
-QMenu::separator { height: 1px; background: %3; margin: 5px 8px; }
+QMenu { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; }
+QMenu::item { background: transparent; padding: 6px 22px 6px 14px; border-radius: 6px; }
+QMenu::item:selected { background: %8; color: %1; }
+QMenu::item:disabled { color: #a3acb9; background: transparent; }
+QMenu::item:disabled:selected { background: transparent; }
+QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }
 QMenu::icon { padding-left: 8px; }
 QScrollBar:vertical { background: transparent; width: 12px; margin: 0; border: none; }
 QScrollBar:horizontal { background: transparent; height: 12px; margin: 0; border: none; }
@@ -161,12 +162,6 @@ QPushButton#sectionHeading { background: transparent; border: none; border-radiu
 QPushButton#sectionHeading:hover { background: %6; }
 QPushButton#sectionHeading:focus { border: 1px solid %7; }
 QWidget#collapsibleSection { border-top: 1px solid %3; }
-QMenu { background: %5; border: 1px solid %3; border-radius: 8px; padding: 4px; }
-QMenu::item { padding: 6px 22px 6px 14px; border-radius: 6px; }
-QMenu::item:selected { background: %8; color: %1; }
-QMenu::item:disabled { color: #a3acb9; }
-QMenu::item:disabled:selected { background: transparent; }
-QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }
 QToolButton#actionsButton { font-size: 18px; font-weight: 700; padding: 2px 10px; min-width: 22px; }
 QToolButton#actionsButton[highlighted="true"] { color: %7; background: %8; border-color: %7; }
 QLabel#menuHeading { color: %2; font-size: 11px; font-weight: 600; background: transparent; }
