@@ -15,6 +15,7 @@ namespace geno::layout {
 namespace {
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kHalfPerson = 30;
 constexpr double kHalfUnion = 12;
 constexpr double kUnderUnion = kHalfUnion - kHalfPerson;  // a person's x centred under a union's x
@@ -221,29 +222,82 @@ class Placer {
 
   // --- stray siblings -----------------------------------------------------
 
+  // A row's obstacles to a sibship: the persons of the row who have a
+  // parent union, and the points under the unions with children in the row,
+  // each with that union (a sibship's own are not in its way). Sorted by x,
+  // and by union then x, so that counting those in a span is two searches.
+  struct Obstacles {
+    std::vector<double> xs;
+    std::vector<std::pair<int, double>> bySource;
+
+    long long between(double lo, double hi, int own) const {
+      if (!(lo < hi)) return 0;
+      const auto all = std::lower_bound(xs.begin(), xs.end(), hi) - std::upper_bound(xs.begin(), xs.end(), lo);
+      const auto mine = std::lower_bound(bySource.begin(), bySource.end(), std::make_pair(own, hi)) -
+                        std::upper_bound(bySource.begin(), bySource.end(), std::make_pair(own, lo));
+      return all - mine;
+    }
+
+    void move(int source, double from, double to) {
+      const auto oldX = std::lower_bound(xs.begin(), xs.end(), from);
+      if (oldX == xs.end() || *oldX != from) return;
+      xs.erase(oldX);
+      xs.insert(std::upper_bound(xs.begin(), xs.end(), to), to);
+      const auto old = std::lower_bound(bySource.begin(), bySource.end(), std::make_pair(source, from));
+      if (old == bySource.end() || *old != std::make_pair(source, from)) return;
+      bySource.erase(old);
+      const std::pair<int, double> entry{source, to};
+      bySource.insert(std::upper_bound(bySource.begin(), bySource.end(), entry), entry);
+    }
+  };
+
   void straySiblings() {
-    // Each row's placed nodes by x, kept until a sibship of the row moves:
-    // rows are long and most sibships leave them as they are.
+    // Each row's placed nodes by x and its obstacles, built when a sibship of
+    // the row first needs them and kept up to date as siblings move: rows are
+    // long, and most sibships move few nodes or none.
     std::unordered_map<int, std::vector<int>> sortedRows;
-    // Likewise the row's obstacles to a sibship: the persons of the row who
-    // have a parent union, and the points under the unions with children in
-    // the row, each with that union (a sibship's own are not in its way).
-    std::unordered_map<int, std::vector<std::pair<double, int>>> obstacleRows;
-    const auto obstaclesOf = [&](int g, const std::vector<int>& row) -> const std::vector<std::pair<double, int>>& {
+    std::unordered_map<int, Obstacles> obstacleRows;
+    std::vector<int> placeInRow(x_.size(), -1);  // index in its row's sorted nodes
+    std::vector<int> indexInOrder(x_.size(), -1);
+    const auto byX = [&](int a, int c) { return x_[a] < x_[c] || (x_[a] == x_[c] && indexInOrder[a] < indexInOrder[c]); };
+    const auto obstaclesOf = [&](int g, const std::vector<int>& row) -> const Obstacles& {
       auto [it, toFind] = obstacleRows.try_emplace(g);
       if (toFind) {
+        Obstacles& o = it->second;
         for (int node : row) {
           if (s_.isUnion[node]) continue;
           const int source = s_.parentUnionOfPerson[node];
-          if (source >= 0 && has(x_[node])) it->second.emplace_back(x_[node], source);
+          if (source >= 0 && has(x_[node])) o.bySource.emplace_back(source, x_[node]);
         }
         for (int other : sourcesOfGeneration(g)) {
-          if (has(x_[other])) it->second.emplace_back(x_[other] + kUnderUnion, other);
+          if (has(x_[other])) o.bySource.emplace_back(other, x_[other] + kUnderUnion);
         }
+        std::sort(o.bySource.begin(), o.bySource.end());
+        for (const auto& entry : o.bySource) o.xs.push_back(entry.second);
+        std::sort(o.xs.begin(), o.xs.end());
       }
       return it->second;
     };
-    // Rows by generation, for the obstacles.
+    // Moves a sibling of row g, keeping what was built for the row in step.
+    const auto moveTo = [&](int g, int node, double x) {
+      const double from = x_[node];
+      if (from == x) return;
+      x_[node] = x;
+      if (const auto o = obstacleRows.find(g); o != obstacleRows.end()) {
+        const int source = s_.parentUnionOfPerson[node];
+        if (source >= 0) o->second.move(source, from, x);
+      }
+      const auto sorted = sortedRows.find(g);
+      if (sorted == sortedRows.end()) return;
+      std::vector<int>& nodes = sorted->second;
+      const auto at = static_cast<std::size_t>(placeInRow[node]);
+      nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(at));
+      const auto to = static_cast<std::size_t>(std::lower_bound(nodes.begin(), nodes.end(), node, byX) - nodes.begin());
+      nodes.insert(nodes.begin() + static_cast<std::ptrdiff_t>(to), node);
+      for (std::size_t i = std::min(at, to); i <= std::max(at, to); ++i) placeInRow[nodes[i]] = static_cast<int>(i);
+    };
+    std::vector<char> isChild(x_.size(), 0);
+    std::vector<char> isStray(x_.size(), 0);
     for (std::size_t u = 0; u < x_.size(); ++u) {
       const std::vector<int>& children = s_.childrenByUnion[u];
       if (children.empty() || !has(x_[u])) continue;
@@ -254,17 +308,14 @@ class Placer {
       const double b = x_[u] + kUnderUnion;
       // How many obstacles (not the sibship's own) stand strictly between lo and hi.
       const auto obstaclesBetween = [&](double lo, double hi) {
-        const std::vector<std::pair<double, int>>& obstacles = obstaclesOf(g, row);
-        return std::count_if(obstacles.begin(), obstacles.end(), [&](const std::pair<double, int>& o) {
-          return o.second != static_cast<int>(u) && lo < o.first && o.first < hi;
-        });
+        return obstaclesOf(g, row).between(lo, hi, static_cast<int>(u));
       };
       const auto married = [&](int child) { return !s_.unionsByPerson[child].empty(); };
-      std::vector<int> inRow;
-      for (int child : children) {
-        if (s_.generation[child] == g && has(x_[child])) inRow.push_back(child);
-      }
       if (std::none_of(children.begin(), children.end(), married)) {
+        std::vector<int> inRow;
+        for (int child : children) {
+          if (s_.generation[child] == g && has(x_[child])) inRow.push_back(child);
+        }
         if (inRow.empty()) continue;
         double lo = b;
         double hi = b;
@@ -278,95 +329,101 @@ class Placer {
         const double n = static_cast<double>(sorted.size());
         const double first = b - (n - 1) * (kStrayStep / 2);
         const double last = first + (n - 1) * kStrayStep;
+        for (int child : sorted) isChild[child] = 1;
         bool blocked = false;
         for (int node : row) {
-          if (std::find(sorted.begin(), sorted.end(), node) != sorted.end() || !has(x_[node])) continue;
+          if (isChild[node] || !has(x_[node])) continue;
           const double at = s_.isUnion[node] ? x_[node] + kUnderUnion : x_[node];
           if (first - kStrayStep < at && at < last + kStrayStep) {
             blocked = true;
             break;
           }
         }
+        for (int child : sorted) isChild[child] = 0;
         if (blocked) continue;
-        for (std::size_t k = 0; k < sorted.size(); ++k) x_[sorted[k]] = first + static_cast<double>(k) * kStrayStep;
-        sortedRows.erase(g);
-        obstacleRows.erase(g);
+        for (std::size_t k = 0; k < sorted.size(); ++k) moveTo(g, sorted[k], first + static_cast<double>(k) * kStrayStep);
         continue;
       }
       if (children.size() < 2 || std::all_of(children.begin(), children.end(), married)) continue;
       auto [sortedIt, toSort] = sortedRows.try_emplace(g);
       std::vector<int>& sortedRow = sortedIt->second;
       if (toSort) {
-        for (int node : row) {
-          if (has(x_[node])) sortedRow.push_back(node);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          indexInOrder[row[i]] = static_cast<int>(i);
+          if (has(x_[row[i]])) sortedRow.push_back(row[i]);
         }
-        std::stable_sort(sortedRow.begin(), sortedRow.end(), [&](int a, int c) { return x_[a] < x_[c]; });
+        std::sort(sortedRow.begin(), sortedRow.end(), byX);
+        for (std::size_t i = 0; i < sortedRow.size(); ++i) placeInRow[sortedRow[i]] = static_cast<int>(i);
       }
-      const auto isChild = [&](int node) { return std::find(children.begin(), children.end(), node) != children.end(); };
-      std::vector<int> strays;
-      for (std::size_t i = 0; i < sortedRow.size(); ++i) {
+      // The children standing in the row, by their place in it.
+      std::vector<int> places;
+      for (int child : children) {
+        const int i = placeInRow[child];
+        if (i >= 0 && static_cast<std::size_t>(i) < sortedRow.size() && sortedRow[i] == child) places.push_back(i);
+        isChild[child] = 1;
+      }
+      std::sort(places.begin(), places.end());
+      bool anyStray = false;
+      for (int i : places) {
         const int node = sortedRow[i];
-        if (!isChild(node) || married(node)) continue;
+        if (married(node)) continue;
         bool joined = false;
         for (int dir : {-1, 1}) {
-          for (int j = static_cast<int>(i) + dir; j >= 0 && j < static_cast<int>(sortedRow.size()); j += dir) {
+          for (int j = i + dir; j >= 0 && j < static_cast<int>(sortedRow.size()); j += dir) {
             const int other = sortedRow[j];
-            if (!isChild(other)) break;
+            if (!isChild[other]) break;
             if (married(other)) {
               joined = true;
               break;
             }
           }
         }
-        if (!joined) strays.push_back(node);
+        if (!joined) isStray[node] = anyStray = true;
       }
-      if (strays.empty()) continue;
-      const auto isStray = [&](int node) { return std::find(strays.begin(), strays.end(), node) != strays.end(); };
       int anchor = -1;
-      for (std::size_t i = 0; i < sortedRow.size(); ++i) {
-        const int node = sortedRow[i];
-        if (isChild(node) && married(node) &&
-            (anchor < 0 || std::abs(x_[node] - b) < std::abs(x_[sortedRow[anchor]] - b))) {
-          anchor = static_cast<int>(i);
+      if (anyStray) {
+        for (int i : places) {
+          const int node = sortedRow[i];
+          if (married(node) && (anchor < 0 || std::abs(x_[node] - b) < std::abs(x_[sortedRow[anchor]] - b))) anchor = i;
         }
       }
-      if (anchor < 0) continue;
-      const auto inBlock = [&](int node) {
-        if (isStray(node)) return false;
-        if (isChild(node)) return true;
-        for (int child : children) {
-          if (!married(child)) continue;
-          for (int v : s_.unionsByPerson[child]) {
-            if (v == node) return true;
-            const auto& partners = s_.parentsByUnion[v];
-            if (std::find(partners.begin(), partners.end(), node) != partners.end()) return true;
+      if (anchor >= 0) {
+        const auto inBlock = [&](int node) {
+          if (isStray[node]) return false;
+          if (isChild[node]) return true;
+          for (int child : children) {
+            if (!married(child)) continue;
+            for (int v : s_.unionsByPerson[child]) {
+              if (v == node) return true;
+              const auto& partners = s_.parentsByUnion[v];
+              if (std::find(partners.begin(), partners.end(), node) != partners.end()) return true;
+            }
           }
+          return false;
+        };
+        int left = anchor;
+        int right = anchor;
+        while (left > 0 && inBlock(sortedRow[left - 1])) --left;
+        while (right + 1 < static_cast<int>(sortedRow.size()) && inBlock(sortedRow[right + 1])) ++right;
+        const double leftX = x_[sortedRow[left]];
+        const double rightX = x_[sortedRow[right]];
+        const auto between = [&](double a, double c) { return obstaclesBetween(std::min(a, c), std::max(a, c)); };
+        const auto leftCount = between(leftX - kStrayStep, b);
+        const auto rightCount = between(rightX + kStrayStep, b);
+        const bool goLeft = leftCount < rightCount ||
+                            (leftCount == rightCount &&
+                             std::abs(leftX - kStrayStep - b) <= std::abs(rightX + kStrayStep - b));
+        std::vector<int> ordered;
+        for (int child : children) {
+          if (isStray[child]) ordered.push_back(child);
         }
-        return false;
-      };
-      int left = anchor;
-      int right = anchor;
-      while (left > 0 && inBlock(sortedRow[left - 1])) --left;
-      while (right + 1 < static_cast<int>(sortedRow.size()) && inBlock(sortedRow[right + 1])) ++right;
-      const double leftX = x_[sortedRow[left]];
-      const double rightX = x_[sortedRow[right]];
-      const auto between = [&](double a, double c) { return obstaclesBetween(std::min(a, c), std::max(a, c)); };
-      const auto leftCount = between(leftX - kStrayStep, b);
-      const auto rightCount = between(rightX + kStrayStep, b);
-      const bool goLeft = leftCount < rightCount ||
-                          (leftCount == rightCount &&
-                           std::abs(leftX - kStrayStep - b) <= std::abs(rightX + kStrayStep - b));
-      std::vector<int> ordered;
-      for (int child : children) {
-        if (isStray(child)) ordered.push_back(child);
+        const double count = static_cast<double>(ordered.size());
+        for (std::size_t k = 0; k < ordered.size(); ++k) {
+          const double kk = static_cast<double>(k);
+          moveTo(g, ordered[k], goLeft ? leftX - (count - kk) * kStrayStep : rightX + (kk + 1) * kStrayStep);
+        }
       }
-      const double count = static_cast<double>(ordered.size());
-      for (std::size_t k = 0; k < ordered.size(); ++k) {
-        const double kk = static_cast<double>(k);
-        x_[ordered[k]] = goLeft ? leftX - (count - kk) * kStrayStep : rightX + (kk + 1) * kStrayStep;
-      }
-      sortedRows.erase(g);  // `sortedRow` is not used after this
-      obstacleRows.erase(g);
+      for (int child : children) isChild[child] = isStray[child] = 0;
     }
   }
 
