@@ -1,7 +1,6 @@
 #include "core/notation/decoration.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <limits>
@@ -133,8 +132,6 @@ class Band {
   // and, in order, whoever comes after a sibship whose level changed can
   // take another level; the others keep theirs.
   void relevelSwapped(std::size_t i, std::vector<std::pair<std::size_t, int>>& changed) {
-    position_[order_[i]] = i;
-    position_[order_[i + 1]] = i + 1;
     std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> due;  // positions
     const auto schedule = [&](std::size_t at) {
       if (!queued_[at]) {
@@ -159,29 +156,43 @@ class Band {
   // The smallest level that none of the overlapping sibships before `me`
   // uses; true when that changed its level.
   bool setLevel(std::size_t me, std::vector<std::pair<std::size_t, int>>& changed) {
-    const std::size_t at = position_[me];
-    std::uint64_t used = 0;
-    std::vector<int> high;  // levels of 64 and more, rare
-    for (std::size_t other : neighbours_[me]) {
-      if (position_[other] >= at) continue;
-      const int level = levels_[other];
-      if (level < 64) {
-        used |= std::uint64_t{1} << level;
-      } else {
-        high.push_back(level);
-      }
-    }
-    int level = std::countr_one(used);
-    if (level == 64) {
-      std::sort(high.begin(), high.end());
-      for (int u : high) {
-        if (u == level) ++level;
-      }
-    }
+    const std::vector<int>& used = below_[me];
+    int level = 0;
+    while (static_cast<std::size_t>(level) < used.size() && used[level] > 0) ++level;
     if (level == levels_[me]) return false;
     changed.emplace_back(me, levels_[me]);
-    levels_[me] = level;
+    assign(me, level);
     return true;
+  }
+
+  // Each sibship counts the levels taken by the overlapping sibships before
+  // it, so that finding its level does not go through all of them again.
+  void tally(std::size_t me, int level, int d) {
+    if (level < 0) return;
+    std::vector<int>& used = below_[me];
+    if (used.size() <= static_cast<std::size_t>(level)) used.resize(static_cast<std::size_t>(level) + 1, 0);
+    used[level] += d;
+  }
+
+  void assign(std::size_t me, int level) {
+    const int old = levels_[me];
+    levels_[me] = level;
+    for (std::size_t other : neighbours_[me]) {
+      if (position_[other] <= position_[me]) continue;
+      tally(other, old, -1);
+      tally(other, level, 1);
+    }
+  }
+
+  // The overlapping sibships at places i and i + 1 exchanged.
+  void exchangePlaces(std::size_t i) {
+    std::swap(order_[i], order_[i + 1]);
+    const std::size_t first = order_[i];
+    const std::size_t second = order_[i + 1];
+    position_[first] = i;
+    position_[second] = i + 1;
+    tally(first, levels_[second], -1);
+    tally(second, levels_[first], 1);
   }
 
   long long cost(const Pair& pair) const {
@@ -237,6 +248,7 @@ class Band {
     });
     position_.assign(n, 0);
     levels_.assign(n, -1);
+    below_.assign(n, {});
     mark_.assign(n, 0);
     queued_.assign(n, 0);
     pairsOf_.assign(n, {});
@@ -252,7 +264,7 @@ class Band {
       for (std::size_t i = 0; i + 1 < n && count > 0; ++i) {
         // Two sibships that do not overlap keep every level when swapped.
         if (!overlapping(order_[i], order_[i + 1])) continue;
-        std::swap(order_[i], order_[i + 1]);
+        exchangePlaces(i);
         changed.clear();
         relevelSwapped(i, changed);
         const long long d = delta(changed);
@@ -260,10 +272,8 @@ class Band {
           count += d;
           improved = true;
         } else {
-          std::swap(order_[i], order_[i + 1]);
-          position_[order_[i]] = i;
-          position_[order_[i + 1]] = i + 1;
-          for (const auto& [me, old] : changed) levels_[me] = old;
+          for (const auto& [me, old] : changed) assign(me, old);
+          exchangePlaces(i);
         }
       }
       if (!improved) break;
@@ -283,6 +293,7 @@ class Band {
   std::vector<std::size_t> order_;
   std::vector<std::size_t> position_;
   std::vector<int> levels_;
+  std::vector<std::vector<int>> below_;  // per sibship: how many overlapping sibships before it take each level
   std::vector<char> mark_;
   std::vector<char> queued_;  // by position
 };
