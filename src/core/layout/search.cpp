@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
+#include <tuple>
 #include <utility>
 
 #include "core/layout/crossing_reduction.h"
@@ -98,8 +100,29 @@ class Scorer {
     return score;
   }
 
-  std::vector<CountedLine> lines() {
-    return countedLines(scene_, notation::strokeDisplays(scene_, offsets_, &filiationLevels_), counted_);
+  // The lines for the current positions. A line whose ends and display
+  // values are those of the previous placement keeps its strokes: most lines
+  // do not move from one candidate to the next.
+  const std::vector<CountedLine>& lines() {
+    const notation::EdgeDisplays displays = notation::strokeDisplays(scene_, offsets_, &filiationLevels_);
+    lines_.resize(counted_.size());
+    drawnFor_.resize(counted_.size());
+    for (std::size_t k = 0; k < counted_.size(); ++k) {
+      const std::size_t i = counted_[k];
+      const notation::SceneEdge& edge = scene_.edges[i];
+      const notation::EdgeDisplay& display = displays[i];
+      const auto at = [&](int node) { return node >= 0 ? scene_.nodes[node].position : doc::Position{}; };
+      const DrawnFor now{at(edge.source), at(edge.target), display.siblingStagger, display.filiationStagger,
+                         display.deportParallele, true};
+      if (drawnFor_[k] == now) continue;
+      drawnFor_[k] = now;
+      CountedLine& line = lines_[k];
+      line.strokes = notation::lineStrokes(scene_, i, display, notation::FiliationStyle::kStandalone);
+      line.couple = edge.kind == notation::LineKind::kCouple;
+      line.filiation = edge.kind == notation::LineKind::kFiliation;
+      line.unionNode = line.couple ? edge.target : (line.filiation ? edge.source : -1);
+    }
+    return lines_;
   }
 
   // Persons inside the span of a couple whose partners stand in one row:
@@ -110,20 +133,21 @@ class Scorer {
 
  private:
   long long spannedPersons(const std::vector<doc::Position>& positions, bool oneRowOnly = false) const {
-    // Persons bucketed by height, each bucket sorted by centre.
-    // A height that is not a number, or too far for a bucket number, gets
-    // none: such a person is never inside a span, nor such a couple spanning.
-    std::unordered_map<long long, std::vector<std::pair<double, int>>> buckets;
+    // Persons by height bucket, then centre. A height that is not a number,
+    // or too far for a bucket number, gets none: such a person is never
+    // inside a span, nor such a couple spanning.
     const auto bucketOf = [](double y) -> std::optional<long long> {
       const double b = std::floor(y / kCoupleRowTolerance);
       if (!(b > -9.2e18 && b < 9.2e18)) return std::nullopt;
       return static_cast<long long>(b);
     };
+    std::vector<std::tuple<long long, double, int>> persons;
+    persons.reserve(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
       const std::optional<long long> b = bucketOf(positions[i].y);
-      if (!s_.isUnion[i] && b) buckets[*b].emplace_back(positions[i].x + 30, static_cast<int>(i));
+      if (!s_.isUnion[i] && b) persons.emplace_back(*b, positions[i].x + 30, static_cast<int>(i));
     }
-    for (auto& [key, bucket] : buckets) std::sort(bucket.begin(), bucket.end());
+    std::sort(persons.begin(), persons.end());
     long long count = 0;
     for (std::size_t u = 0; u < positions.size(); ++u) {
       const std::vector<int>& partners = s_.parentsByUnion[u];
@@ -143,11 +167,9 @@ class Scorer {
       const std::optional<long long> row = bucketOf(y);
       if (!row) continue;
       for (long long b = *row - 1; b <= *row + 1; ++b) {
-        const auto it = buckets.find(b);
-        if (it == buckets.end()) continue;
-        for (auto e = std::upper_bound(it->second.begin(), it->second.end(), std::make_pair(lo, INT32_MAX));
-             e != it->second.end() && e->first < hi; ++e) {
-          const int person = e->second;
+        for (auto e = std::upper_bound(persons.begin(), persons.end(), std::make_tuple(b, lo, INT32_MAX));
+             e != persons.end() && std::get<0>(*e) == b && std::get<1>(*e) < hi; ++e) {
+          const int person = std::get<2>(*e);
           if (std::abs(positions[person].y - y) > kCoupleRowTolerance) continue;
           if (std::find(partners.begin(), partners.end(), person) != partners.end()) continue;
           ++count;
@@ -158,29 +180,47 @@ class Scorer {
   }
 
   void sibships(const std::vector<doc::Position>& positions, LayoutScore& score) const {
-    std::map<double, std::vector<std::pair<double, int>>> rows;  // exact y → persons by x
+    std::vector<std::tuple<double, double, int>> rows;  // persons by exact y, then x
+    rows.reserve(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i) {
-      if (!s_.isUnion[i]) rows[positions[i].y].emplace_back(positions[i].x, static_cast<int>(i));
+      if (!s_.isUnion[i]) rows.emplace_back(positions[i].y, positions[i].x, static_cast<int>(i));
     }
-    for (auto& [y, row] : rows) std::sort(row.begin(), row.end());
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::vector<int>> groups;
     for (std::size_t source = 0; source < positions.size(); ++source) {
       const std::vector<int>& children = s_.childrenByUnion[source];
       if (children.size() < 2) continue;
-      std::map<double, std::vector<int>> groups;
-      for (int child : children) groups[positions[child].y].push_back(child);
-      for (auto& [y, group] : groups) {
+      // The children by exact y, each group in the children's order.
+      groups.clear();
+      std::vector<double> heights;
+      for (int child : children) {
+        const double y = positions[child].y;
+        const auto at = std::find(heights.begin(), heights.end(), y);
+        if (at == heights.end()) {
+          heights.push_back(y);
+          groups.push_back({child});
+        } else {
+          groups[static_cast<std::size_t>(at - heights.begin())].push_back(child);
+        }
+      }
+      // From the top row down, as the stretch adds up.
+      std::vector<std::size_t> byHeight(groups.size());
+      std::iota(byHeight.begin(), byHeight.end(), 0);
+      std::sort(byHeight.begin(), byHeight.end(), [&](std::size_t a, std::size_t b) { return heights[a] < heights[b]; });
+      for (std::size_t k : byHeight) {
+        std::vector<int>& group = groups[k];
         if (group.size() < 2) continue;
+        const double y = heights[k];
         std::sort(group.begin(), group.end(), [&](int a, int b) { return positions[a].x < positions[b].x; });
         const double n = static_cast<double>(group.size());
         const double spread = positions[group.back()].x - positions[group.front()].x;
         if (spread > (n - 1) * kScoreUnit) score.etr += (spread - (n - 1) * kScoreUnit) / kScoreUnit;
-        const auto& row = rows.at(y);
-        for (std::size_t k = 0; k + 1 < group.size(); ++k) {
-          const int a = group[k];
-          const int b = group[k + 1];
-          for (auto e = std::upper_bound(row.begin(), row.end(), std::make_pair(positions[a].x, INT32_MAX));
-               e != row.end() && e->first < positions[b].x; ++e) {
-            if (!isSiblingOrPartner(e->second, a, b)) ++score.fra;
+        for (std::size_t c = 0; c + 1 < group.size(); ++c) {
+          const int a = group[c];
+          const int b = group[c + 1];
+          for (auto e = std::upper_bound(rows.begin(), rows.end(), std::make_tuple(y, positions[a].x, INT32_MAX));
+               e != rows.end() && std::get<0>(*e) == y && std::get<1>(*e) < positions[b].x; ++e) {
+            if (!isSiblingOrPartner(std::get<2>(*e), a, b)) ++score.fra;
           }
         }
       }
@@ -200,19 +240,31 @@ class Scorer {
 
   // Pairs of persons in one row now and before whose order is reversed.
   long long inversions(const std::vector<doc::Position>& positions) const {
-    std::map<std::pair<double, double>, std::vector<std::pair<double, double>>> rows;  // (y, y before) → (x before, x)
+    std::vector<std::tuple<double, double, double, double>> persons;  // (y, y before, x before, x)
+    persons.reserve(previous_.size());
     for (int i : previous_) {
-      rows[{positions[i].y, nodes_[i].position.y}].emplace_back(nodes_[i].position.x, positions[i].x);
+      persons.emplace_back(positions[i].y, nodes_[i].position.y, nodes_[i].position.x, positions[i].x);
     }
+    std::sort(persons.begin(), persons.end());
     long long count = 0;
-    for (auto& [key, row] : rows) {
+    std::vector<std::pair<double, double>> row;
+    std::vector<double> ranks;
+    std::vector<long long> tree;
+    for (std::size_t from = 0; from < persons.size();) {
+      std::size_t to = from;
+      while (to < persons.size() && std::get<0>(persons[to]) == std::get<0>(persons[from]) &&
+             std::get<1>(persons[to]) == std::get<1>(persons[from])) {
+        ++to;
+      }
+      row.clear();
+      for (std::size_t k = from; k < to; ++k) row.emplace_back(std::get<2>(persons[k]), std::get<3>(persons[k]));
+      from = to;
       if (row.size() < 2) continue;
-      std::sort(row.begin(), row.end());
-      std::vector<double> ranks;
+      ranks.clear();
       for (const auto& item : row) ranks.push_back(item.second);
       std::sort(ranks.begin(), ranks.end());
       ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-      std::vector<long long> tree(ranks.size() + 1, 0);
+      tree.assign(ranks.size() + 1, 0);
       long long inserted = 0;
       std::size_t i = 0;
       while (i < row.size()) {
@@ -248,6 +300,19 @@ class Scorer {
   notation::FiliationLevels filiationLevels_;  // a band that did not move keeps its levels
   std::vector<std::size_t> counted_;
   std::vector<int> previous_;
+  // What each counted line was drawn for last, and its strokes then (a line
+  // without strokes counts nothing).
+  struct DrawnFor {
+    doc::Position source;
+    doc::Position target;
+    double siblingStagger = 0;
+    double filiationStagger = 0;
+    double offset = 0;
+    bool drawn = false;
+    friend bool operator==(const DrawnFor&, const DrawnFor&) = default;
+  };
+  std::vector<DrawnFor> drawnFor_;
+  std::vector<CountedLine> lines_;
 };
 
 // --- blocks and moves -----------------------------------------------------------
