@@ -146,9 +146,18 @@ class Band {
       due.pop();
       queued_[at] = 0;
       const std::size_t me = order_[at];
+      const int before = levels_[me];
       if (!setLevel(me, changed)) continue;
+      // Only a sibship after it whose own level is no more the smallest free
+      // one can change: the level it left was below its own and is free now,
+      // or the level it took is its own.
+      const int now = levels_[me];
       for (std::size_t other : neighbours_[me]) {
-        if (position_[other] > at) schedule(position_[other]);
+        if (position_[other] <= at) continue;
+        const int level = levels_[other];
+        if (now == level || (before >= 0 && before < level && tallyOf(other, before) == 0)) {
+          schedule(position_[other]);
+        }
       }
     }
   }
@@ -172,6 +181,11 @@ class Band {
     std::vector<int>& used = below_[me];
     if (used.size() <= static_cast<std::size_t>(level)) used.resize(static_cast<std::size_t>(level) + 1, 0);
     used[level] += d;
+  }
+
+  int tallyOf(std::size_t me, int level) const {
+    const std::vector<int>& used = below_[me];
+    return static_cast<std::size_t>(level) < used.size() ? used[level] : 0;
   }
 
   void assign(std::size_t me, int level) {
