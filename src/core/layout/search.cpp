@@ -239,52 +239,73 @@ class Scorer {
   }
 
   // Pairs of persons in one row now and before whose order is reversed.
-  long long inversions(const std::vector<doc::Position>& positions) const {
-    std::vector<std::tuple<double, double, double, double>> persons;  // (y, y before, x before, x)
-    persons.reserve(previous_.size());
+  // The rows do not change from one placement to the next (persons stand at
+  // their generation's height, pinned ones at their own), so the persons are
+  // grouped by (height now, height before) and ordered by their x before
+  // once; each placement then counts the pairs whose x now runs the other way.
+  long long inversions(const std::vector<doc::Position>& positions) {
+    bool same = inversionHeights_.size() == previous_.size();
+    for (std::size_t k = 0; same && k < previous_.size(); ++k) same = positions[previous_[k]].y == inversionHeights_[k];
+    if (!same) groupPrevious(positions);
+    long long count = 0;
+    for (const std::vector<int>& group : inversionGroups_) {
+      sequence_.clear();
+      for (std::size_t k = 0; k < group.size();) {
+        // Persons that stood at the same x before never count against each
+        // other: their run is put in the order they stand now.
+        std::size_t end = k + 1;
+        while (end < group.size() && nodes_[group[end]].position.x == nodes_[group[k]].position.x) ++end;
+        const std::size_t from = sequence_.size();
+        for (std::size_t m = k; m < end; ++m) sequence_.push_back(positions[group[m]].x);
+        if (end - k > 1) std::sort(sequence_.begin() + static_cast<std::ptrdiff_t>(from), sequence_.end());
+        k = end;
+      }
+      count += strictInversions(sequence_, buffer_);
+    }
+    return count;
+  }
+
+  void groupPrevious(const std::vector<doc::Position>& positions) {
+    std::vector<std::tuple<double, double, double, int>> persons;  // (y, y before, x before, person)
+    inversionHeights_.clear();
     for (int i : previous_) {
-      persons.emplace_back(positions[i].y, nodes_[i].position.y, nodes_[i].position.x, positions[i].x);
+      persons.emplace_back(positions[i].y, nodes_[i].position.y, nodes_[i].position.x, i);
+      inversionHeights_.push_back(positions[i].y);
     }
     std::sort(persons.begin(), persons.end());
-    long long count = 0;
-    std::vector<std::pair<double, double>> row;
-    std::vector<double> ranks;
-    std::vector<long long> tree;
-    for (std::size_t from = 0; from < persons.size();) {
-      std::size_t to = from;
-      while (to < persons.size() && std::get<0>(persons[to]) == std::get<0>(persons[from]) &&
-             std::get<1>(persons[to]) == std::get<1>(persons[from])) {
-        ++to;
+    inversionGroups_.clear();
+    for (std::size_t k = 0; k < persons.size(); ++k) {
+      if (k == 0 || std::get<0>(persons[k]) != std::get<0>(persons[k - 1]) ||
+          std::get<1>(persons[k]) != std::get<1>(persons[k - 1])) {
+        inversionGroups_.emplace_back();
       }
-      row.clear();
-      for (std::size_t k = from; k < to; ++k) row.emplace_back(std::get<2>(persons[k]), std::get<3>(persons[k]));
-      from = to;
-      if (row.size() < 2) continue;
-      ranks.clear();
-      for (const auto& item : row) ranks.push_back(item.second);
-      std::sort(ranks.begin(), ranks.end());
-      ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
-      tree.assign(ranks.size() + 1, 0);
-      long long inserted = 0;
-      std::size_t i = 0;
-      while (i < row.size()) {
-        std::size_t j = i;
-        while (j < row.size() && row[j].first == row[i].first) ++j;
-        // Earlier persons (strictly left before) that stand strictly right now.
-        for (std::size_t k = i; k < j; ++k) {
-          const std::size_t rank = static_cast<std::size_t>(
-              std::upper_bound(ranks.begin(), ranks.end(), row[k].second) - ranks.begin());
-          long long atOrLeft = 0;
-          for (std::size_t r = rank; r > 0; r -= r & (~r + 1)) atOrLeft += tree[r];
-          count += inserted - atOrLeft;
+      inversionGroups_.back().push_back(std::get<3>(persons[k]));
+    }
+  }
+
+  // Pairs i < j with values[i] > values[j], counted while merge-sorting.
+  static long long strictInversions(std::vector<double>& values, std::vector<double>& buffer) {
+    buffer.resize(values.size());
+    long long count = 0;
+    for (std::size_t width = 1; width < values.size(); width *= 2) {
+      for (std::size_t lo = 0; lo + width < values.size(); lo += 2 * width) {
+        const std::size_t mid = lo + width;
+        const std::size_t hi = std::min(lo + 2 * width, values.size());
+        std::size_t i = lo;
+        std::size_t j = mid;
+        std::size_t k = lo;
+        while (i < mid && j < hi) {
+          if (values[j] < values[i]) {
+            count += static_cast<long long>(mid - i);
+            buffer[k++] = values[j++];
+          } else {
+            buffer[k++] = values[i++];
+          }
         }
-        for (std::size_t k = i; k < j; ++k) {
-          const std::size_t rank = static_cast<std::size_t>(
-              std::lower_bound(ranks.begin(), ranks.end(), row[k].second) - ranks.begin()) + 1;
-          for (std::size_t r = rank; r < tree.size(); r += r & (~r + 1)) ++tree[r];
-          ++inserted;
-        }
-        i = j;
+        while (i < mid) buffer[k++] = values[i++];
+        while (j < hi) buffer[k++] = values[j++];
+        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(lo), buffer.begin() + static_cast<std::ptrdiff_t>(hi),
+                  values.begin() + static_cast<std::ptrdiff_t>(lo));
       }
     }
     return count;
@@ -313,6 +334,11 @@ class Scorer {
   };
   std::vector<DrawnFor> drawnFor_;
   std::vector<CountedLine> lines_;
+  // The persons that had a place before, by row now and before, by x before.
+  std::vector<std::vector<int>> inversionGroups_;
+  std::vector<double> inversionHeights_;  // the heights they were grouped by, in `previous_` order
+  std::vector<double> sequence_;
+  std::vector<double> buffer_;
 };
 
 // --- blocks and moves -----------------------------------------------------------
