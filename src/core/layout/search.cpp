@@ -671,12 +671,20 @@ class Search {
   Search(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Structure& s)
       : nodes_(nodes), s_(s), scorer_(nodes, edges, s), moves_(nodes, s) {}
 
+  // The searches meet the same orders again (the flipped start, a move
+  // undone by another): an order already placed and scored is taken back.
   Candidate evaluate(RowOrder order) {
+    const std::size_t h = hashOf(order);
+    const auto [from, to] = evaluated_.equal_range(h);
+    for (auto it = from; it != to; ++it) {
+      if (it->second.order == order) return it->second;
+    }
     Candidate c;
     c.positions = placeOrder(nodes_, s_, order);
     c.score = scorer_.score(c.positions);
     c.value = c.score.value();
     c.order = std::move(order);
+    evaluated_.emplace(h, c);
     return c;
   }
 
@@ -748,6 +756,16 @@ class Search {
 
   RowOrder partnerFlip(const RowOrder& order) const { return moves_.partnerFlip(order); }
 
+  static std::size_t hashOf(const RowOrder& order) {
+    std::size_t h = order.size();
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    for (const auto& [g, row] : order) {
+      mix(static_cast<std::size_t>(g));
+      for (int node : row) mix(static_cast<std::size_t>(node));
+    }
+    return h;
+  }
+
   long long personsInsideRowCouples(const Candidate& c) const { return scorer_.personsInsideRowCouples(c.positions); }
 
  private:
@@ -755,6 +773,7 @@ class Search {
   const Structure& s_;
   Scorer scorer_;
   Moves moves_;
+  std::unordered_multimap<std::size_t, Candidate> evaluated_;  // by the order's hash
 };
 
 std::string generationKey(int g) { return std::to_string(g); }
