@@ -104,7 +104,10 @@ class Scorer {
   // values are those of the previous placement keeps its strokes: most lines
   // do not move from one candidate to the next.
   const std::vector<CountedLine>& lines() {
-    const notation::EdgeDisplays displays = notation::strokeDisplays(scene_, offsets_, &filiationLevels_);
+    displays_ = offsets_;  // into the same storage at every placement
+    notation::applySiblingStaggers(scene_, displays_);
+    notation::applyFiliationStaggers(scene_, displays_, &filiationLevels_);
+    const notation::EdgeDisplays& displays = displays_;
     lines_.resize(counted_.size());
     drawnFor_.resize(counted_.size());
     for (std::size_t k = 0; k < counted_.size(); ++k) {
@@ -332,6 +335,7 @@ class Scorer {
     bool drawn = false;
     friend bool operator==(const DrawnFor&, const DrawnFor&) = default;
   };
+  notation::EdgeDisplays displays_;
   std::vector<DrawnFor> drawnFor_;
   std::vector<CountedLine> lines_;
   // The persons that had a place before, by row now and before, by x before.
