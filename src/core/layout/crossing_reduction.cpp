@@ -5,6 +5,8 @@
 #include <numeric>
 #include <utility>
 
+#include "core/layout/crossings.h"
+
 namespace geno::layout {
 
 namespace {
@@ -478,30 +480,8 @@ class Reducer {
     std::sort(lines.begin(), lines.end());
     std::vector<double> lower(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) lower[i] = lines[i].second;
-    std::vector<double> buffer(lower.size());
-    long long count = 0;
-    for (std::size_t width = 1; width < lower.size(); width *= 2) {
-      for (std::size_t lo = 0; lo + width < lower.size(); lo += 2 * width) {
-        const std::size_t mid = lo + width;
-        const std::size_t hi = std::min(lo + 2 * width, lower.size());
-        std::size_t i = lo;
-        std::size_t j = mid;
-        std::size_t k = lo;
-        while (i < mid && j < hi) {
-          if (lower[j] < lower[i]) {
-            count += static_cast<long long>(mid - i);
-            buffer[k++] = lower[j++];
-          } else {
-            buffer[k++] = lower[i++];
-          }
-        }
-        while (i < mid) buffer[k++] = lower[i++];
-        while (j < hi) buffer[k++] = lower[j++];
-        std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(lo), buffer.begin() + static_cast<std::ptrdiff_t>(hi),
-                  lower.begin() + static_cast<std::ptrdiff_t>(lo));
-      }
-    }
-    return count;
+    std::vector<double> buffer;
+    return strictInversions(lower, buffer);
   }
 
   // Crossings between the lines of a unit (to its parents above, to its

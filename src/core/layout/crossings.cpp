@@ -445,4 +445,31 @@ CrossingCount countCrossings(const std::vector<CountedLine>& lines) {
   return count;
 }
 
+long long strictInversions(std::vector<double>& values, std::vector<double>& buffer) {
+  buffer.resize(values.size());
+  long long count = 0;
+  for (std::size_t width = 1; width < values.size(); width *= 2) {
+    for (std::size_t lo = 0; lo + width < values.size(); lo += 2 * width) {
+      const std::size_t mid = lo + width;
+      const std::size_t hi = std::min(lo + 2 * width, values.size());
+      std::size_t i = lo;
+      std::size_t j = mid;
+      std::size_t k = lo;
+      while (i < mid && j < hi) {
+        if (values[j] < values[i]) {
+          count += static_cast<long long>(mid - i);
+          buffer[k++] = values[j++];
+        } else {
+          buffer[k++] = values[i++];
+        }
+      }
+      while (i < mid) buffer[k++] = values[i++];
+      while (j < hi) buffer[k++] = values[j++];
+      std::copy(buffer.begin() + static_cast<std::ptrdiff_t>(lo), buffer.begin() + static_cast<std::ptrdiff_t>(hi),
+                values.begin() + static_cast<std::ptrdiff_t>(lo));
+    }
+  }
+  return count;
+}
+
 }  // namespace geno::layout

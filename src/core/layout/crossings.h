@@ -34,4 +34,9 @@ CrossingCount countCrossings(const std::vector<CountedLine>& lines);
 // Every pair of segments: the reference the fast count must equal.
 CrossingCount countCrossingsAllPairs(const std::vector<CountedLine>& lines);
 
+// Pairs i < j with values[i] > values[j] (lines whose ends, taken in the
+// order of one end, run the other way at the other), counted while sorting
+// `values` by merging; `buffer` is scratch space.
+long long strictInversions(std::vector<double>& values, std::vector<double>& buffer);
+
 }  // namespace geno::layout
