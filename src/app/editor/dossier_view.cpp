@@ -705,7 +705,42 @@ void DossierView::placePanels() {
   if (DossierPanel* overlay = overlayPanel(next.overlay)) {
     overlay->refresh();
     overlay->reveal(region_->rect());
+    keepSelectionInSight();
+  } else {
+    inSightFor_.clear();
   }
+}
+
+void DossierView::keepSelectionInSight() {
+  const std::vector<doc::Edge>& edges = editor_->document().edges;
+  std::string key;
+  std::vector<std::string> ends;
+  if (const auto person = editor_->selectedPersonId()) {
+    key = "p:" + *person;
+    ends.push_back(*person);
+  } else if (const auto edgeId = editor_->selectedEdgeId()) {
+    key = "e:" + *edgeId;
+    if (const doc::Edge* edge = doc::findEdge(edges, *edgeId)) {
+      ends = {edge->source, edge->target};
+      if (const doc::Edge* partner = doc::partnerEdge(edges, *edge)) ends.push_back(partner->source);
+    }
+  }
+  // Once per selection: afterwards the clinician pans as they like.
+  if (key == inSightFor_) return;
+  inSightFor_ = key;
+  QRect shown;
+  for (const std::string& end : ends) shown |= canvas_->personRectInViewport(end);  // empty for a union point
+  if (shown.isEmpty()) return;
+  // Where the panel will stand once it has slid in, in viewport coordinates.
+  const int viewportLeft = canvas_->viewport()->mapTo(region_, QPoint(0, 0)).x();
+  const int free = region_->width() - SidePanel::overlayWidth(region_->width()) - viewportLeft;
+  constexpr int kMargin = 24;
+  if (shown.right() + kMargin <= free || free < 2 * kMargin) return;
+  // Centred in the part left free, or from its left edge when wider than it.
+  const int left = shown.width() + 2 * kMargin <= free ? (free - shown.width()) / 2 : kMargin;
+  const double zoom = canvas_->zoom();
+  const QPointF centre = canvas_->mapToScene(canvas_->viewport()->rect().center());
+  canvas_->centreOn(centre + QPointF((shown.left() - left) / zoom, 0), zoom, SidePanel::kSlideMs);
 }
 
 void DossierView::pressedOutside(QWidget* target) {

@@ -150,6 +150,9 @@ class DossierView : public QWidget {
   void installColumn(ColumnPanel kind, DossierPanel* panel);
   // Shows the panels the editor names, hides the others.
   void placePanels();
+  // Pans the canvas, once per selection shown, so that the person or line
+  // the overlay panel shows does not stand under it.
+  void keepSelectionInSight();
   // A press outside the panels and the canvas closes the inspector, the
   // line selection and the household panel.
   void pressedOutside(QWidget* target);
@@ -198,6 +201,7 @@ class DossierView : public QWidget {
   bool saveFailed_ = false;
   bool keyboardSelection_ = false;
   std::optional<std::string> reveal_;  // a new person to bring into view
+  std::string inSightFor_;             // the selection last kept clear of the overlay
   std::uint64_t savedRevision_ = 0;
   std::string backupState_ = "off";
 };

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/inspectors/date_field.h"
+#include "app/inspectors/form_rows.h"
 #include "app/kit/theme.h"
 #include "core/document/timeline.h"
 
@@ -157,7 +158,7 @@ ChronologyEditor::Card ChronologyEditor::makeCard(std::size_t position) {
   layout->addLayout(top);
 
   if (form_ == Form::Person) {
-    card.type = new QComboBox(card.frame);
+    card.type = makeChoice(card.frame, "chronologyType");
     for (std::string_view type : doc::kEventTypes) card.type->addItem(typeOption(type), qs(std::string(type)));
     layout->addWidget(card.type);
   }

@@ -27,8 +27,10 @@ class ChoiceBox : public QComboBox {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, textWidth(option));
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    const QRect area = textArea(option);
+    style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, option.palette, isEnabled(),
+                          fontMetrics().elidedText(option.currentText, Qt::ElideRight, area.width()),
+                          QPalette::ButtonText);
   }
   void resizeEvent(QResizeEvent* event) override {
     QComboBox::resizeEvent(event);
@@ -36,13 +38,19 @@ class ChoiceBox : public QComboBox {
   }
 
  private:
-  int textWidth(const QStyleOptionComboBox& option) const {
-    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
+  // The text runs up to the arrow: under the style sheet the edit field the
+  // style reports leaves the arrow's room out a second time, which cut
+  // entries that fit.
+  QRect textArea(const QStyleOptionComboBox& option) const {
+    QRect area = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this);
+    if (arrow.isValid() && arrow.left() > area.right()) area.setRight(arrow.left() - 4);
+    return area;
   }
   void updateTip() {
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    const bool cut = fontMetrics().horizontalAdvance(currentText()) > textWidth(option);
+    const bool cut = fontMetrics().horizontalAdvance(currentText()) > textArea(option).width();
     setToolTip(cut ? currentText() : QString());
   }
 };

@@ -92,6 +92,14 @@ std::string valueOf(const QComboBox* select, int index) { return select->itemDat
 
 std::string qualityLabel(std::string_view quality) { return i18n::translate(doc::qualityKey(quality)); }
 
+// The line's label quoted in a help line wraps only between its parts, never
+// between "d" and its date.
+std::string unbrokenLabel(const std::string& label) {
+  QStringList parts = qs(label).split(QStringLiteral(" — "));
+  for (QString& part : parts) part.replace(QLatin1Char(' '), QChar(0x00A0));
+  return parts.join(QStringLiteral("\u00A0— ")).toStdString();
+}
+
 }  // namespace
 
 LinkInspector::LinkInspector(editor::DossierView& view, QWidget* parent)
@@ -473,7 +481,7 @@ void LinkInspector::refresh() {
   showText(dateSeparation_, doc::textOf(data.dateSeparation));
   showText(dateDivorce_, doc::textOf(data.dateDivorce));
   datesHelp_->setText(sheet_.lineLabel.empty() ? text("fiche.lien.anneeSuffit")
-                                               : text("fiche.lien.surLeTrait", {{"libelle", sheet_.lineLabel}}));
+                                               : text("fiche.lien.surLeTrait", {{"libelle", unbrokenLabel(sheet_.lineLabel)}}));
   // Once shown, the old label stays while it is being emptied, so that the
   // field does not vanish under the caret.
   legacyBlock_->setVisible(sheet_.showsLegacyLabel || (legacy_->hasFocus() && sheet_.couple));

@@ -6,6 +6,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,7 +34,9 @@ SidePanel::SidePanel(Placement placement, QWidget* parent) : QFrame(parent), pla
   header->setObjectName("sidePanelHeader");
   header->setAttribute(Qt::WA_StyledBackground);
   auto* row = new QHBoxLayout(header);
-  row->setContentsMargins(16, 10, 8, 10);
+  // The header's right margin matches the body's; the close button, light
+  // and padded, stands nearer the edge.
+  row->setContentsMargins(16, 10, 16, 10);
   row->setSpacing(8);
   title_ = new QLabel(header);
   title_->setTextFormat(Qt::PlainText);
@@ -63,7 +66,10 @@ QToolButton* SidePanel::addCloseButton(const QString& accessibleName, const QStr
     closeButton_->setObjectName("sidePanelClose");
     closeButton_->setText(QStringLiteral("×"));
     closeButton_->setCursor(Qt::PointingHandCursor);
-    static_cast<QHBoxLayout*>(title_->parentWidget()->layout())->addWidget(closeButton_);
+    auto* row = static_cast<QHBoxLayout*>(title_->parentWidget()->layout());
+    row->addWidget(closeButton_);
+    const QMargins margins = row->contentsMargins();
+    row->setContentsMargins(margins.left(), margins.top(), 8, margins.bottom());
     connect(closeButton_, &QToolButton::clicked, this, &SidePanel::closeRequested);
   }
   closeButton_->setAccessibleName(accessibleName);
@@ -99,6 +105,60 @@ void SidePanel::reveal(const QRect& area) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A section's heading: its title wraps onto a second line rather than widen
+// a narrow panel past its edge. Its height follows its width from its own
+// resize, so that the panel's column needs no height-for-width pass (the
+// scroll area sizes such a column as if it had no scroll bar).
+class SectionHeading : public QPushButton {
+ public:
+  explicit SectionHeading(QWidget* parent) : QPushButton(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setSizeConstraint(QLayout::SetNoConstraint);
+    row->setContentsMargins(2, 6, 2, 6);
+    row->setSpacing(8);
+    // The arrow in its own column: a second line starts under the title.
+    arrow_ = new QLabel(this);
+    arrow_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(arrow_, 0, Qt::AlignTop);
+    title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(title_, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  void setTitle(bool open, const QString& title) {
+    arrow_->setText(open ? QStringLiteral("▾") : QStringLiteral("▸"));
+    title_->setText(title);
+    updateGeometry();
+  }
+  QSize sizeHint() const override { return {kNarrowest, heightFor(width())}; }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QPushButton::resizeEvent(event);
+    if (event->oldSize().width() != width()) updateGeometry();
+  }
+
+ private:
+  static constexpr int kNarrowest = 120;
+  int heightFor(int width) const {
+    const QMargins margins = layout()->contentsMargins();
+    const int inner = std::max(kNarrowest, width) - margins.left() - margins.right() -
+                      arrow_->sizeHint().width() - layout()->spacing();
+    return title_->heightForWidth(inner) + margins.top() + margins.bottom();
+  }
+
+  QLabel* arrow_ = nullptr;
+  QLabel* title_ = nullptr;
+};
+
+}  // namespace
+
 CollapsibleSection::CollapsibleSection(const QString& title, bool open, QWidget* parent)
     : QWidget(parent), title_(title), open_(open) {
   setObjectName("collapsibleSection");
@@ -106,10 +166,9 @@ CollapsibleSection::CollapsibleSection(const QString& title, bool open, QWidget*
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 4, 0, 4);
   outer->setSpacing(6);
-  // A push button: its text keeps to the left edge, as the rows below do.
-  heading_ = new QPushButton(this);
+  // A push button: its title keeps to the left edge, as the rows below do.
+  heading_ = new SectionHeading(this);
   heading_->setObjectName("sectionHeading");
-  heading_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   heading_->setCursor(Qt::PointingHandCursor);
   outer->addWidget(heading_);
   contentWidget_ = new QWidget(this);
@@ -134,7 +193,7 @@ void CollapsibleSection::setOpen(bool open) {
 }
 
 void CollapsibleSection::updateHeading() {
-  heading_->setText((open_ ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + title_);
+  static_cast<SectionHeading*>(heading_)->setTitle(open_, title_);
   heading_->setAccessibleName(title_);
   heading_->setAccessibleDescription(QString());
   contentWidget_->setVisible(open_);

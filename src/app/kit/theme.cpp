@@ -157,8 +157,9 @@ QWidget#sidePanelHeader { background: %5; border-bottom: 1px solid %3; }
 QWidget#sidePanelHeader QLabel { font-size: 15px; font-weight: 600; }
 QToolButton#sidePanelClose { background: transparent; border: 1px solid transparent; padding: 2px 8px; font-size: 18px; color: %2; }
 QToolButton#sidePanelClose:hover { background: %6; border-color: %3; color: %1; }
-QPushButton#sectionHeading { background: transparent; border: none; border-radius: 6px; padding: 6px 2px;
+QPushButton#sectionHeading { background: transparent; border: none; border-radius: 6px; padding: 0;
   font-weight: 600; text-align: left; }
+QPushButton#sectionHeading QLabel { font-weight: 600; background: transparent; }
 QPushButton#sectionHeading:hover { background: %6; }
 QPushButton#sectionHeading:focus { border: 1px solid %7; }
 QWidget#collapsibleSection { border-top: 1px solid %3; }

@@ -19,6 +19,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/chronology_editor.h"
 #include "app/inspectors/date_field.h"
+#include "app/kit/side_panel.h"
 #include "app/kit/theme.h"
 #include "app/shell/shell_support.h"
 #include "core/document/example_family.h"
@@ -121,9 +122,26 @@ class LinkInspectorTest : public QObject {
       QTest::keyClicks(field, text);
       view->flush();
     }
+    // The canvas brought close on the selected line, left of the panel, so
+    // that its notation can be read on the screen.
+    void frameLine() {
+      const doc::Edge* edge = doc::findEdge(document().edges, editor().selectedEdgeId().value_or(""));
+      if (!edge) return;
+      std::vector<std::string> ends = {edge->source, edge->target};
+      if (const doc::Edge* partner = doc::partnerEdge(document().edges, *edge)) ends.push_back(partner->source);
+      QRectF around;
+      for (const std::string& end : ends) {
+        if (const auto centre = view->canvas()->personCentre(end)) around |= QRectF(*centre, QSizeF(1, 1));
+      }
+      if (around.isEmpty()) return;
+      const double zoom = window->width() > 1000 ? 1.6 : 1.3;
+      const double covered = (panel()->isVisible() ? panel()->width() : 0) / 2.0 / zoom;
+      view->canvas()->centreOn(around.center() + QPointF(covered, 0), zoom, 0);
+    }
     void shoot(const char* name) {
       if (shots().isEmpty()) return;
-      QApplication::processEvents();
+      frameLine();
+      QTest::qWait(SidePanel::kSlideMs + 60);
       const QString language = QString::fromStdString(i18n::currentLanguage());
       window->grab().save(shots() + QStringLiteral("/lien-%1-%2-%3x%4.png")
                                         .arg(QLatin1String(name), language)
@@ -146,8 +164,10 @@ class LinkInspectorTest : public QObject {
     QVERIFY(o.get<QLabel>("linkTitleLine")->text().contains(QStringLiteral(" — ")));
     QCOMPARE(o.get<QComboBox>("linkStructural")->currentData().toString(), QStringLiteral("divorce"));
     QCOMPARE(o.get<QLineEdit>("linkDateUnion")->text(), QStringLiteral("1976-04-03"));
+    // Quoted whole: it wraps between its parts only.
     QCOMPARE(o.get<QLabel>("linkDatesHelp")->text(),
-             app::glued(QStringLiteral("Sur le trait : « m 1976-04-03 — s 1979-06-01 — d 1980-11-20 »")));
+             app::glued(QStringLiteral("Sur le trait : « m\u00A01976-04-03\u00A0— s\u00A01979-06-01\u00A0— "
+                                       "d\u00A01980-11-20 »")));
     QVERIFY(!o.get<QWidget>("linkLookAlike")->isVisible());
     o.shoot("divorce");
 
@@ -157,7 +177,7 @@ class LinkInspectorTest : public QObject {
     QCOMPARE(o.data(right).dateSeparation, std::optional<std::string>("1979"));
     QCOMPARE(o.data(left).dateSeparation, std::optional<std::string>("1979"));
     QCOMPARE(o.editor().history().pastSize(), steps + 1);
-    QVERIFY(o.get<QLabel>("linkDatesHelp")->text().contains(QStringLiteral("s 1979 — d")));
+    QVERIFY(o.get<QLabel>("linkDatesHelp")->text().contains(QStringLiteral("s\u00A01979\u00A0— d")));
 
     // Notes and the chronology, from this half, are the couple's.
     auto* notes = o.get<QPlainTextEdit>("linkNotes");

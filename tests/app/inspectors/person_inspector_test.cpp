@@ -38,7 +38,9 @@ QString shots() { return qEnvironmentVariable("GENOGRAMME_SCREENSHOTS"); }
 
 void shoot(QWidget* window, const QString& name) {
   if (shots().isEmpty()) return;
-  QApplication::processEvents();
+  // A panel whose rows changed settles over two turns of the loop; the
+  // canvas may be panning the person out from under the panel.
+  QTest::qWait(SidePanel::kSlideMs + 60);
   window->grab().save(shots() + QStringLiteral("/inspector-%1.png").arg(name));
 }
 
@@ -96,6 +98,8 @@ class PersonInspectorTest : public QObject {
         openRecord(open, idOf(open, "Jean"));
         PersonInspector* panel = inspector(open);
         shootScreen(window, "jean");
+        panel->chronologySection()->setOpen(true);
+        QApplication::processEvents();
         panel->scrollArea()->verticalScrollBar()->setValue(panel->scrollArea()->verticalScrollBar()->maximum());
         shootScreen(window, "jean-bas");
         open.select(idOf(open, "Sasha"));
@@ -155,6 +159,39 @@ class PersonInspectorTest : public QObject {
     open.view->flush();
     QVERIFY(!panel->isVisible());
     QVERIFY(open.editor().selectedPersonId());  // the selection stays
+  }
+
+  // The record does not hide its person: one standing where the panel opens
+  // is brought into the part of the canvas left free; one already clear
+  // stays put.
+  void theRecordKeepsItsPersonInSight() {
+    Open open(true);
+    open.window->resize(900, 600);
+    QApplication::processEvents();
+    CanvasView* canvas = open.view->canvas();
+    const std::string sasha = idOf(open, "Sasha");
+    const QRect patient = canvas->personRectInViewport("patient");
+    openRecord(open, "patient");
+    QTest::qWait(SidePanel::kSlideMs + 100);
+    const int panelLeft = canvas->viewport()->mapFromGlobal(inspector(open)->mapToGlobal(QPoint(0, 0))).x();
+    QVERIFY(patient.right() < panelLeft);
+    QCOMPARE(canvas->personRectInViewport("patient"), patient);
+
+    QVERIFY(canvas->personRectInViewport(sasha).right() >= panelLeft);
+    open.select(sasha);
+    const auto clear = [&] {
+      const QRect shown = canvas->personRectInViewport(sasha);
+      return shown.left() >= 0 && shown.right() < panelLeft;
+    };
+    QTRY_VERIFY(clear());
+
+    // Panned away by hand, the same person is not brought back at each refresh.
+    canvas->centreOn(canvas->mapToScene(canvas->viewport()->rect().center()) + QPointF(400, 0), canvas->zoom(), 0);
+    const QRect moved = canvas->personRectInViewport(sasha);
+    QTest::keyClicks(inspector(open)->notesField(), QStringLiteral("x"));
+    open.view->flush();
+    QTest::qWait(SidePanel::kSlideMs + 100);
+    QCOMPARE(canvas->personRectInViewport(sasha), moved);
   }
 
   void typingIsStoredAsTypedAndOneBurstIsOneUndoStep() {
