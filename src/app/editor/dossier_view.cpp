@@ -418,7 +418,13 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   };
   actions.togglePin = [this] { editor_->togglePin(); };
   actions.toggleLayer = [this] { editor_->toggleSelectedLayer(); };
-  actions.openRecord = [this] { editor_->openInspector(); };
+  actions.openRecord = [this] {
+    // The button goes with the actions bar: the keyboard carries on in the record.
+    editor_->openInspector();
+    redrawNow();
+    if (DossierPanel* record = overlayPanel(OverlayPanel::Person); record && record->isVisible())
+      record->setFocus(Qt::TabFocusReason);
+  };
   actions.deletePerson = [this] { deletePerson(); };
   actions.shownFirstName = [this](const std::string& personId) {
     for (const doc::Node& node : canvas_->content().nodes)
@@ -735,7 +741,10 @@ void DossierView::keepSelectionInSight() {
   const int viewportLeft = canvas_->viewport()->mapTo(region_, QPoint(0, 0)).x();
   const int free = region_->width() - SidePanel::overlayWidth(region_->width()) - viewportLeft;
   constexpr int kMargin = 24;
-  if (shown.right() + kMargin <= free || free < 2 * kMargin) return;
+  // Under the panel, or out of sight to the left (selected from the search
+  // or the keyboard).
+  const bool hidden = shown.right() + kMargin > free || shown.right() < 0;
+  if (!hidden || free < 2 * kMargin) return;
   // Centred in the part left free, or from its left edge when wider than it.
   const int left = shown.width() + 2 * kMargin <= free ? (free - shown.width()) / 2 : kMargin;
   const double zoom = canvas_->zoom();

@@ -231,6 +231,8 @@ void PersonInspector::buildIdentity(QWidget* box) {
   column->setContentsMargins(0, 4, 0, 8);
   column->setSpacing(4);
   firstName_ = new QLineEdit(box);
+  // Focus given to the record lands in its first field.
+  setFocusProxy(firstName_);
   firstName_->setObjectName("firstNameField");
   firstNameLabel_ = addFormRow(column, box, firstName_);
   connect(firstName_, &QLineEdit::textEdited, this, [this](const QString& typed) { writeText("identity", "firstName", typed); });

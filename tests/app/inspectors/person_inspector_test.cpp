@@ -161,6 +161,27 @@ class PersonInspectorTest : public QObject {
     QVERIFY(open.editor().selectedPersonId());  // the selection stays
   }
 
+  // From the keyboard: Enter on « Fiche » opens the record, and what is typed
+  // next goes into its first field.
+  void enterOnTheRecordButtonCarriesTheKeyboardIntoTheRecord() {
+    Open open(true);
+    open.select("patient");
+    open.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(open.window.get()));
+    QToolButton* record = open.halo("record");
+    record->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(record, Qt::Key_Return);
+    open.view->flush();
+    PersonInspector* panel = inspector(open);
+    QVERIFY(panel->isVisible());
+    QVERIFY(!record->isVisible());
+    QCOMPARE(QApplication::focusWidget(), panel->firstNameField());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("e"));
+    open.view->flush();
+    QCOMPARE(doc::textOf(doc::identityOf(*open.editor().selectedPerson()).firstName), std::string("Camillee"));
+  }
+
   // The record does not hide its person: one standing where the panel opens
   // is brought into the part of the canvas left free; one already clear
   // stays put.
