@@ -1028,6 +1028,15 @@ bool DossierView::handleKey(QKeyEvent* event) {
       editor_->closeHousehold();
       return true;
     }
+    if (shown_.overlay == OverlayPanel::Link) {
+      // The line's panel goes with its selection, as on a press outside;
+      // the keyboard goes back to the canvas.
+      overlayPanel(OverlayPanel::Link)->commitPending();
+      editor_->clearSelection();
+      refresh();
+      canvas_->setFocus(Qt::OtherFocusReason);
+      return true;
+    }
     if (shown_.column == ColumnPanel::Layers) {
       editor_->setLayersOpen(false);
       return true;

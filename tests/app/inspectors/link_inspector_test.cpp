@@ -197,10 +197,19 @@ class LinkInspectorTest : public QObject {
     o.view->flush();
     QCOMPARE(o.panel()->findChild<ChronologyEditor*>()->cardCount(), 0);
 
-    // Deselecting the line takes the panel away.
+    // Deselecting the line takes the panel away: a click on the canvas, or
+    // Escape from the panel's fields.
     Q_EMIT o.view->canvas()->backgroundClicked();
     o.view->flush();
     QVERIFY(!o.panel()->isVisible());
+    o.select(left);
+    o.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(o.window.get()));
+    o.get<QComboBox>("linkQuality")->setFocus();
+    QTest::keyClick(o.get<QComboBox>("linkQuality"), Qt::Key_Escape);
+    o.view->flush();
+    QVERIFY(!o.panel()->isVisible());
+    QVERIFY(!o.editor().selectedEdgeId());
   }
 
   void lookAlikeQualityOffersTheEmotionalLinkThenPointsToTheHalo() {
