@@ -4,7 +4,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWidget>
@@ -63,7 +62,6 @@ QToolButton* Halo::makeButton(QWidget* bar, const char* name) {
   button->setObjectName(name);
   button->setFocusPolicy(Qt::StrongFocus);
   button->setCursor(Qt::PointingHandCursor);
-  button->installEventFilter(this);
   bar->layout()->addWidget(button);
   return button;
 }
@@ -279,16 +277,6 @@ void Halo::keepClear() {
 }
 
 bool Halo::eventFilter(QObject* watched, QEvent* event) {
-  // Enter presses a focused button, as Space does: the keyboard reaches the
-  // halo with Enter on a person and goes on with Enter.
-  if (event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    auto* button = qobject_cast<QToolButton*>(watched);
-    if (button && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-      if (button->isEnabled()) button->click();
-      return true;
-    }
-  }
   // A blocked entry shows the not-allowed cursor, as a blocked button does.
   if (watched == menu_ && event->type() == QEvent::MouseMove) {
     const QAction* action = menu_->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());

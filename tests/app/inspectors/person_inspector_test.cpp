@@ -19,6 +19,7 @@
 #include "app/inspectors/person_inspector.h"
 #include "app/inspectors/relation_menu.h"
 #include "app/inspectors/transversal_menu.h"
+#include "app/kit/input_rules.h"
 #include "app/kit/side_panel.h"
 #include "app/kit/theme.h"
 #include "core/document/kinship_operations.h"
@@ -84,6 +85,7 @@ class PersonInspectorTest : public QObject {
   void initTestCase() {
     qputenv("GENOGRAMME_PROFILE", journal_.path().toUtf8());
     applyTheme(*qApp);
+    installInputRules(*qApp);
   }
 
   // The screens to look at, in both languages and both window sizes.
@@ -171,9 +173,8 @@ class PersonInspectorTest : public QObject {
     QToolButton* record = open.halo("record");
     record->setFocus(Qt::TabFocusReason);
     QTest::keyClick(record, Qt::Key_Return);
-    open.view->flush();
     PersonInspector* panel = inspector(open);
-    QVERIFY(panel->isVisible());
+    QTRY_VERIFY(panel->isVisible());
     QVERIFY(!record->isVisible());
     QCOMPARE(QApplication::focusWidget(), panel->firstNameField());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
