@@ -41,6 +41,23 @@ void BM_Analysis(benchmark::State& state) {
 }
 BENCHMARK(BM_Analysis)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// The analysis again after a first name was typed, as the dossier view does
+// it: the family keeps its shape, the generations are reused.
+void BM_AnalysisAfterRename(benchmark::State& state) {
+  testdata::Family family = clinicalFamily(static_cast<int>(state.range(0)));
+  clinical::AnalysisMemo memo;
+  benchmark::DoNotOptimize(clinical::computeAnalysis(family.nodes, family.edges, memo));
+  const auto person = std::find_if(family.nodes.begin(), family.nodes.end(), doc::isPerson);
+  std::string name = "A";
+  for (auto _ : state) {
+    name += 'a';
+    doc::identityFor(*person).firstName = name;
+    clinical::AnalysisResult result = clinical::computeAnalysis(family.nodes, family.edges, memo);
+    benchmark::DoNotOptimize(result);
+  }
+}
+BENCHMARK(BM_AnalysisAfterRename)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void BM_LayerTree(benchmark::State& state) {
   const testdata::Family family = clinicalFamily(static_cast<int>(state.range(0)));
   const auto patient = clinical::patientIdOf(family.nodes);

@@ -5,7 +5,6 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPicture>
-#include <QGraphicsRectItem>
 #include <algorithm>
 #include <utility>
 
@@ -140,9 +139,16 @@ PersonItem::PersonItem(std::string id) : id_(std::move(id)) {
 }
 
 bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
-  const bool same = built_ && look == look_ && sameButPosition(node, node_);
+  const bool same = built_ && look.selected == look_.selected && look.evenements == look_.evenements &&
+                    look.editing == look_.editing && sameButPosition(node, node_);
   node_ = node;
-  if (same) return false;
+  if (same) {
+    if (look.marks != look_.marks) {
+      look_.marks = look.marks;
+      placeDots();
+    }
+    return false;
+  }
   look_ = look;
   built_ = true;
   notation::PersonDrawingOptions options;
@@ -150,7 +156,6 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   if (look.selected) options.selectionGlow = palette::kAccent;
   options.pinBadge = true;
   options.withoutName = look.editing;
-  for (const clinical::Mark& mark : look.marks) options.analysisDots.push_back(mark.couleur);
   std::vector<Element> elements{element(notation::personPiece(node, options))};
 
   badges_.clear();
@@ -175,29 +180,48 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   const bool named = !name.texte.empty() && !look.editing;
   const double nameHalf =
       named ? std::min(notation::estimatedTextWidth(name.texte, 11), 108.0) / 2 + 4 : 0;
-  double bottom = !badges_.empty() ? 98 : named ? 79 : 67;
-  if (!look.marks.empty()) {
-    const notation::DotsRow dots = notation::analysisDotsRow(look.marks.size(), !badges_.empty());
-    bottom = std::max(bottom, dots.y + dots.height + 4);
-  }
-  focusFrame_ = QRectF(QPointF(std::min(-7.0, 30 - nameHalf), top), QPointF(std::max(67.0, 30 + nameHalf), bottom));
-  const QRectF bounds = approximateBounds(elements).united(focusFrame_.adjusted(-2, -2, 2, 2));
+  const double bottom = !badges_.empty() ? 98 : named ? 79 : 67;
+  frameWithoutDots_ =
+      QRectF(QPointF(std::min(-7.0, 30 - nameHalf), top), QPointF(std::max(67.0, 30 + nameHalf), bottom));
+  // Room for the longest row of dots, so that dots coming and going never
+  // change the item's geometry.
+  const notation::DotsRow widest = notation::analysisDotsRow(std::size(clinical::kCounterCategories), hasBadges());
+  const QRectF dotsRoom(widest.x - 4, widest.y - 4, widest.width + 8, widest.height + 8);
+  const QRectF bounds =
+      approximateBounds(elements).united(frameWithoutDots_.adjusted(-2, -2, 2, 2)).united(dotsRoom.adjusted(-2, -2, 2, 2));
   setElements(std::move(elements), bounds);
-  if (look.marks.empty()) {
-    delete std::exchange(dotsTip_, nullptr);
-  } else {
-    if (!dotsTip_) {
-      dotsTip_ = new QGraphicsRectItem(this);
-      dotsTip_->setPen(Qt::NoPen);
-      dotsTip_->setBrush(Qt::NoBrush);
-      // Clicks reach the person.
-      dotsTip_->setAcceptedMouseButtons(Qt::NoButton);
-    }
-    const notation::DotsRow row = notation::analysisDotsRow(look.marks.size(), hasBadges());
-    dotsTip_->setRect(row.x - 2, row.y - 2, row.width + 4, row.height + 4);
-    dotsTip_->setToolTip(QString::fromStdString(clinical::joinMarkLabels(look.marks, " · ")));
-  }
+  placeDots();
   return true;
+}
+
+void PersonItem::placeDots() {
+  focusFrame_ = frameWithoutDots_;
+  if (!look_.marks.empty()) {
+    const notation::DotsRow row = notation::analysisDotsRow(look_.marks.size(), hasBadges());
+    focusFrame_.setBottom(std::max(focusFrame_.bottom(), row.y + row.height + 4));
+    if (!dots_) dots_ = new AnalysisDotsItem(this);
+  }
+  if (dots_) dots_->show(look_.marks, hasBadges());
+  if (hasFocus()) update();
+}
+
+AnalysisDotsItem::AnalysisDotsItem(QGraphicsItem* person) : PaintedItem() {
+  setParentItem(person);
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+void AnalysisDotsItem::show(const std::vector<clinical::Mark>& marks, bool underBadges) {
+  setVisible(!marks.empty());
+  if (marks.empty()) return;
+  std::vector<std::string> colours;
+  colours.reserve(marks.size());
+  for (const clinical::Mark& mark : marks) colours.push_back(mark.couleur);
+  std::vector<Element> elements = notation::analysisDots(colours, underBadges);
+  const notation::DotsRow row = notation::analysisDotsRow(marks.size(), underBadges);
+  const QRectF area(row.x - 2, row.y - 2, row.width + 4, row.height + 4);
+  const QRectF bounds = approximateBounds(elements).united(area);
+  setElements(std::move(elements), bounds);
+  setToolTip(QString::fromStdString(clinical::joinMarkLabels(marks, " · ")));
 }
 
 void PersonItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
@@ -215,8 +239,10 @@ bool PersonItem::hasBadges() const {
 
 QPainterPath PersonItem::shape() const {
   QPainterPath path;
-  // The badges under the name belong to the person too (their tooltips).
-  path.addRect(QRectF(-4, -16, 68, badges_.empty() ? 96 : 112));
+  // The badges and the dots under the name belong to the person too (their tooltips).
+  QRectF box(-4, -16, 68, badges_.empty() ? 96 : 112);
+  if (dots_ && dots_->isVisible()) box = box.united(dots_->boundingRect());
+  path.addRect(box);
   return path;
 }
 

@@ -62,7 +62,8 @@ class PaintedItem : public QGraphicsItem {
   bool recorded_ = false;
 };
 
-// What a person's picture depends on besides its node.
+// What a person's picture depends on besides its node, and its analysis
+// dots, which are drawn apart.
 struct PersonLook {
   bool selected = false;
   bool evenements = false;
@@ -71,14 +72,29 @@ struct PersonLook {
   friend bool operator==(const PersonLook&, const PersonLook&) = default;
 };
 
+// The row of analysis dots under a person, with their labels as its tooltip.
+// A child of the person's item: opening the analysis panel, or an edit that
+// changes the counters, draws the dots again and leaves the symbol as it is.
+// Clicks go through to the person.
+class AnalysisDotsItem : public PaintedItem {
+ public:
+  enum { Type = UserType + 6 };
+  explicit AnalysisDotsItem(QGraphicsItem* person);
+  int type() const override { return Type; }
+  void show(const std::vector<clinical::Mark>& marks, bool underBadges);
+};
+
 class PersonItem : public PaintedItem {
  public:
   enum { Type = UserType + 1 };
   explicit PersonItem(std::string id);
   int type() const override { return Type; }
 
-  // Rebuilds the picture when the node or the look changed; returns whether it did.
+  // Rebuilds the picture when the node or the look changed (the dots alone
+  // when only they changed); returns whether it rebuilt the picture.
   bool show(const doc::Node& node, const PersonLook& look);
+  // The dots' item; none until the person first had dots.
+  const AnalysisDotsItem* dots() const { return dots_; }
   // The next show rebuilds the picture (its texts follow a new language).
   void invalidate() { built_ = false; }
   const std::string& id() const { return id_; }
@@ -104,6 +120,8 @@ class PersonItem : public PaintedItem {
 
  private:
   bool hasBadges() const;
+  // The dots for look_.marks, and the focus frame round them.
+  void placeDots();
 
   std::string id_;
   doc::Node node_;
@@ -111,10 +129,11 @@ class PersonItem : public PaintedItem {
   bool built_ = false;
   std::vector<std::pair<QRectF, QString>> badges_;
   QString eventsLabel_;
-  // The keyboard focus frame: round the symbol, its dates and its name.
+  // The keyboard focus frame: round the symbol, its dates and its name
+  // (and its dots, when it has some).
   QRectF focusFrame_;
-  // The row of analysis dots, which shows their labels as a tooltip.
-  QGraphicsRectItem* dotsTip_ = nullptr;
+  QRectF frameWithoutDots_;
+  AnalysisDotsItem* dots_ = nullptr;
 };
 
 // The invisible 24 × 24 union point: only a place to click.

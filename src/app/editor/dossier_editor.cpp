@@ -49,7 +49,7 @@ const clinical::AnalysisResult* DossierEditor::analysis() const {
   // Its texts are in the language of the moment.
   const std::string language = i18n::currentLanguage();
   if (!analysis_ || analysisRevision_ != revision_ || analysisLanguage_ != language) {
-    analysis_ = clinical::computeAnalysis(document_.nodes, document_.edges);
+    analysis_ = clinical::computeAnalysis(document_.nodes, document_.edges, analysisMemo_);
     analysisRevision_ = revision_;
     analysisLanguage_ = language;
   }
@@ -116,7 +116,17 @@ std::string nextGender(std::string_view gender) {
 }
 
 DossierEditor::DossierEditor(doc::DossierRecord record, Clock clock)
-    : record_(std::move(record)), document_(doc::documentForEditing(record_)), clock_(std::move(clock)) {}
+    : record_(std::move(record)), document_(doc::documentForEditing(record_)), clock_(std::move(clock)) {
+  setRecord(std::move(record_));
+}
+
+void DossierEditor::setRecord(doc::DossierRecord record) {
+  // Lists kept here would be stale after the first edit, and copied with
+  // the record at every save.
+  record.nodes = {};
+  record.edges = {};
+  record_ = std::move(record);
+}
 
 // ---------------------------------------------------------------------------
 // Changes

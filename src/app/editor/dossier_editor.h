@@ -84,8 +84,10 @@ class DossierEditor {
   // apart.
   std::function<void()> onChange;
 
+  // The dossier's own fields (names, dates, export date …); its lists of
+  // nodes and edges are left empty: the document holds them.
   const doc::DossierRecord& record() const { return record_; }
-  void setRecord(doc::DossierRecord record) { record_ = std::move(record); }
+  void setRecord(doc::DossierRecord record);
   const doc::Document& document() const { return document_; }
   const UndoHistory& history() const { return history_; }
   // Grows by one at each change of the document.
@@ -285,6 +287,7 @@ class DossierEditor {
   std::optional<std::string> isolated_;
   std::optional<std::string> renameBurst_;
   mutable std::optional<clinical::AnalysisResult> analysis_;
+  mutable clinical::AnalysisMemo analysisMemo_;
   mutable std::uint64_t analysisRevision_ = 0;
   mutable std::string analysisLanguage_;
   mutable std::optional<clinical::LayerTree> layers_;

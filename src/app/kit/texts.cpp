@@ -1,6 +1,7 @@
 #include "app/kit/texts.h"
 
 #include <QAccessible>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,8 +52,60 @@ void TextBindings::refresh() {
   for (const auto& apply : applies_) apply();
 }
 
+namespace {
+
+// A wrapped label keeps the heights it was asked for: layouts ask several
+// times per pass, and again each time a panel shows, and a long text is laid
+// out anew at every question. Anything that changes the height (the text
+// and its format, the font, the style, margins, wrapping) makes it a
+// different question.
+class MeasuredLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+  int heightForWidth(int width) const override {
+    const Question question{width, text(), textFormat(), wordWrap(), margin(), indent()};
+    for (const auto& [asked, height] : heights_)
+      if (asked == question) return height;
+    const int height = QLabel::heightForWidth(width);
+    if (heights_.size() >= 4) heights_.erase(heights_.begin());
+    heights_.emplace_back(question, height);
+    return height;
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::FontChange:
+      case QEvent::StyleChange:
+      case QEvent::ContentsRectChange:
+      case QEvent::LayoutDirectionChange:
+      case QEvent::Polish:
+        heights_.clear();
+        break;
+      default:
+        break;
+    }
+    return QLabel::event(event);
+  }
+
+ private:
+  struct Question {
+    int width;
+    QString text;
+    Qt::TextFormat format;
+    bool wrap;
+    int margin;
+    int indent;
+    friend bool operator==(const Question&, const Question&) = default;
+  };
+  mutable std::vector<std::pair<Question, int>> heights_;
+};
+
+}  // namespace
+
 QLabel* makeLabel(QWidget* parent, Role role) {
-  auto* label = new QLabel(parent);
+  auto* label = new MeasuredLabel(parent);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
   setRole(label, role);

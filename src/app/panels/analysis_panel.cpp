@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/editor/dossier_view.h"
-#include "app/panels/family_timeline.h"
+#include "app/panels/text_rows.h"
 #include "app/panels/panel_rows.h"
 #include "core/clinical/analysis.h"
 
@@ -45,7 +45,10 @@ AnalysisPanel::AnalysisPanel(editor::DossierView& owner, QWidget* parent)
   schemas_ = addBlock("schemas");
   liens_ = addBlock("liens");
   chronologie_ = addBlock("chronologie");
-  timeline_ = new FamilyTimeline(chronologie_.content);
+  links_ = new TextRows(liens_.content);
+  links_->setObjectName("notableLinks");
+  liens_.layout->addWidget(links_);
+  timeline_ = new TextRows(chronologie_.content);
   timeline_->setObjectName("familyTimeline");
   chronologie_.layout->addWidget(timeline_);
   timelineNone_ = makeLabel(chronologie_.content, Role::Muted);
@@ -63,11 +66,12 @@ AnalysisPanel::AnalysisPanel(editor::DossierView& owner, QWidget* parent)
     schemas_.heading->setText(text("analyse.panneau.schemas"));
     liens_.heading->setText(text("analyse.panneau.liens"));
     chronologie_.heading->setText(text("analyse.panneau.chronologie"));
+    links_->setAccessibleName(text("analyse.panneau.liens"));
     timeline_->setAccessibleName(text("analyse.panneau.chronologie"));
     timelineNone_->setText(text("analyse.panneau.chronologieAucune"));
     // The analysis speaks the new language after the next change; the
     // blocks are built again then.
-    for (Block* block : {&repetitions_, &incoherences_, &manques_, &schemas_, &liens_})
+    for (Block* block : {&repetitions_, &incoherences_, &manques_, &schemas_})
       block->shown = kNothingShown;
   });
 }
@@ -187,26 +191,17 @@ void AnalysisPanel::refresh() {
     if (result->schemas.empty()) note(schemas_, "analyse.panneau.schemasAucun");
   }
 
-  // Notable links: one line each.
-  QStringList links;
-  for (const clinical::NotableLink& link : result->liensMarquants) links << qs(link.texte);
+  // Notable links: one row each (a large family has hundreds).
+  std::vector<TextRows::Entry> links;
+  links.reserve(result->liensMarquants.size());
+  for (const clinical::NotableLink& link : result->liensMarquants) links.push_back({QString(), qs(link.texte)});
   liens_.heading->setVisible(!links.empty());
   liens_.content->setVisible(!links.empty());
-  if (const QString shown = links.join(QChar('\n')); shown != liens_.shown) {
-    liens_.shown = shown;
-    forget(liens_);
-    if (!links.isEmpty()) {
-      QLabel* label = makeLabel(liens_.content, Role::Body);
-      label->setObjectName("notableLinks");
-      label->setTextFormat(Qt::PlainText);
-      label->setText(shown);
-      liens_.layout->addWidget(label);
-    }
-  }
+  links_->setEntries(std::move(links));
 
   // Family timeline: every entry, drawn by one widget that measures each
   // once (a long family has thousands).
-  std::vector<FamilyTimeline::Entry> entries;
+  std::vector<TextRows::Entry> entries;
   entries.reserve(result->chronologie.size());
   for (const clinical::TimelineEntry& entry : result->chronologie) entries.push_back({qs(entry.affiche), qs(entry.texte)});
   timelineNone_->setVisible(entries.empty());

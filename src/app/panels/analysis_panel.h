@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace geno::app::panels {
 
-class FamilyTimeline;
+class TextRows;
 class PanelRowButton;
 
 class AnalysisPanel : public editor::DossierPanel {
@@ -48,7 +48,8 @@ class AnalysisPanel : public editor::DossierPanel {
   TextBindings texts_;
   QLabel* description_ = nullptr;
   Block repetitions_, incoherences_, manques_, schemas_, liens_, chronologie_;
-  FamilyTimeline* timeline_ = nullptr;
+  TextRows* links_ = nullptr;
+  TextRows* timeline_ = nullptr;
   QLabel* timelineNone_ = nullptr;
   std::vector<PanelRowButton*> toggles_;
 };

@@ -228,24 +228,32 @@ void countTransversal(const std::vector<Edge>& edges, const Index& index, Counte
   }
 }
 
-std::vector<GenerationPattern> generationPatterns(const std::vector<Node>& nodes, const std::vector<Edge>& edges) {
+std::vector<GenerationPattern> generationPatterns(const std::vector<Node>& nodes, const std::vector<Edge>& edges,
+                                                 AnalysisMemo& memo) {
   const auto patient = std::find_if(nodes.begin(), nodes.end(),
                                     [](const Node& node) { return doc::isPerson(node) && doc::isPatient(node); });
   if (patient == nodes.end()) return {};
-  const layout::Generations generations = layout::computeGenerations(nodes, edges, patient->id);
+  const layout::Generations& generations = memo.generations(nodes, edges, patient->id);
   const auto generationOf = [&generations](const std::string& id) {
     const auto it = generations.find(id);
     return it == generations.end() ? 0 : it->second;
   };
   const int reference = generationOf(patient->id);
 
+  // Each counted person's conditions, read once for every condition.
+  std::vector<std::pair<const Node*, std::vector<std::string>>> conditionsOf;
+  for (const Node& node : nodes) {
+    if (!doc::isPerson(node) || !isCounted(node)) continue;
+    const auto& clinical = doc::identityOf(node).clinical;
+    if (!clinical || clinical->empty()) continue;
+    conditionsOf.emplace_back(&node, doc::canonicalClinical(*clinical));
+  }
+
   std::vector<GenerationPattern> patterns;
   for (std::string_view condition : doc::kConditions) {
     std::vector<const Node*> carriers;
-    for (const Node& node : nodes) {
-      if (!doc::isPerson(node) || !isCounted(node)) continue;
-      const auto clinical = doc::canonicalClinical(doc::identityOf(node).clinical.value_or(std::vector<std::string>{}));
-      if (std::find(clinical.begin(), clinical.end(), condition) != clinical.end()) carriers.push_back(&node);
+    for (const auto& [node, clinical] : conditionsOf) {
+      if (std::find(clinical.begin(), clinical.end(), condition) != clinical.end()) carriers.push_back(node);
     }
     std::set<int> distinct;
     for (const Node* carrier : carriers) distinct.insert(generationOf(carrier->id));
@@ -410,7 +418,7 @@ std::vector<AnalysisItem> inconsistencies(const std::vector<Edge>& edges, const 
                                           const Index& index) {
   std::vector<AnalysisItem> items;
 
-  for (const doc::CoupleDifference& difference : doc::reconcileCoupleData(edges).disagreements) {
+  for (const doc::CoupleDifference& difference : doc::coupleDisagreements(edges)) {
     if (!index.find(difference.unionId)) continue;
     std::vector<std::string> names;
     std::vector<std::string> ids{difference.unionId};
@@ -521,6 +529,12 @@ std::string relativeGeneration(int generation, int reference) {
 }
 
 AnalysisResult computeAnalysis(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
+  AnalysisMemo memo;
+  return computeAnalysis(nodes, edges, memo);
+}
+
+AnalysisResult computeAnalysis(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                               AnalysisMemo& memo) {
   const Index index = indexNodes(nodes);
   const std::vector<Couple> couples = couplesOf(edges, index);
 
@@ -532,9 +546,40 @@ AnalysisResult computeAnalysis(const std::vector<doc::Node>& nodes, const std::v
   result.compteurs = counters.result();
   result.incoherences = inconsistencies(edges, couples, index);
   result.manques = missingFields(nodes, edges, couples, index);
-  result.schemas = generationPatterns(nodes, edges);
+  result.schemas = generationPatterns(nodes, edges, memo);
   result.chronologie = familyTimeline(nodes, couples);
   return result;
+}
+
+const layout::Generations& AnalysisMemo::generations(const std::vector<doc::Node>& nodes,
+                                                     const std::vector<doc::Edge>& edges,
+                                                     std::string_view patientId) {
+  // Everything the generations read: the patient, the nodes' ids and kinds
+  // in order, and the couple and filiation edges' ends; each text after its
+  // length, so that no id can pass for two.
+  std::string shape;
+  shape.reserve(24 * (nodes.size() + edges.size()));
+  const auto add = [&shape](char kind, std::string_view text) {
+    shape += kind;
+    shape += std::to_string(text.size());
+    shape += ':';
+    shape += text;
+  };
+  add('P', patientId);
+  for (const doc::Node& node : nodes) add(doc::isUnion(node) ? 'u' : doc::isPerson(node) ? 'p' : 'o', node.id);
+  for (const doc::Edge& edge : edges) {
+    const bool couple = doc::isCoupleEdge(edge);
+    const bool filiation = doc::isFiliationEdge(edge);
+    if (!couple && !filiation) continue;
+    add(couple && filiation ? 'b' : couple ? 'c' : 'f', edge.source);
+    add('>', edge.target);
+  }
+  if (!known_ || shape != shape_) {
+    generations_ = layout::computeGenerations(nodes, edges, patientId);
+    shape_ = std::move(shape);
+    known_ = true;
+  }
+  return generations_;
 }
 
 std::string joinMarkLabels(const std::vector<Mark>& marks, std::string_view separator) {

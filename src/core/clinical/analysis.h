@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/document/model.h"
+#include "core/layout/generations.h"
 
 namespace geno::clinical {
 
@@ -94,6 +95,23 @@ inline constexpr CounterCategory kCounterCategories[] = {
 };
 
 AnalysisResult computeAnalysis(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
+
+// What one analysis can hand to the next of the same dossier: the generations,
+// which depend only on the family's shape (who is partner or child of whom,
+// and who is the patient). Editing a name, a date or a note keeps the shape,
+// and the generations are not worked out again.
+class AnalysisMemo {
+ public:
+  const layout::Generations& generations(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                                         std::string_view patientId);
+
+ private:
+  std::string shape_;
+  layout::Generations generations_;
+  bool known_ = false;
+};
+AnalysisResult computeAnalysis(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                               AnalysisMemo& memo);
 
 // How a date reads on the timeline: a full ISO day sorts by itself and shows
 // "12/05/1990"; any other recognised date sorts by its year and shows it,

@@ -265,9 +265,16 @@ void setCoupleValue(EdgeData& data, std::string_view field, std::string value) {
   if (std::optional<std::string>* slot = coupleSlot(data, field)) *slot = std::move(value);
 }
 
-CoupleReconciliation reconcileCoupleData(const std::vector<Edge>& edges) {
+namespace {
+
+// Every couple field on which the two couple edges of a union differ, in
+// union then field order: `visit(left, right, unionId, field, leftValue,
+// rightValue)` with the edges' positions. Nothing is copied for the unions
+// whose halves agree, which is nearly all of them.
+template <typename Visit>
+void visitCoupleDifferences(const std::vector<Edge>& edges, Visit&& visit) {
   // Couple edges by union, in edge order.
-  std::map<std::string_view, std::vector<std::size_t>> byUnion;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> byUnion;
   std::vector<std::string_view> unionOrder;
   for (std::size_t i = 0; i < edges.size(); ++i) {
     if (!isCoupleEdge(edges[i])) continue;
@@ -275,9 +282,6 @@ CoupleReconciliation reconcileCoupleData(const std::vector<Edge>& edges) {
     if (list.empty()) unionOrder.push_back(edges[i].target);
     list.push_back(i);
   }
-
-  CoupleReconciliation out;
-  out.edges = edges;
   for (std::string_view unionId : unionOrder) {
     const std::vector<std::size_t>& pair = byUnion[unionId];
     if (pair.size() != 2) continue;
@@ -288,21 +292,53 @@ CoupleReconciliation reconcileCoupleData(const std::vector<Edge>& edges) {
     const std::size_t left = firstIsRight ? pair[1] : pair[0];
     const std::size_t right = firstIsRight ? pair[0] : pair[1];
     for (const CoupleField& field : kCoupleFields) {
-      std::string leftValue = coupleValue(edges[left].data, field.name);
-      std::string rightValue = coupleValue(edges[right].data, field.name);
-      if (leftValue == rightValue) continue;
-      std::string retained = rightValue == field.fallback ? leftValue : rightValue;
-      setCoupleValue(out.edges[left].data, field.name, retained);
-      setCoupleValue(out.edges[right].data, field.name, retained);
-      CoupleDifference difference{std::string(unionId),  std::string(field.name), std::move(leftValue),
-                                  std::move(rightValue), std::move(retained),     edges[left].source,
-                                  edges[right].source};
-      if (difference.left != field.fallback && difference.right != field.fallback) {
-        out.disagreements.push_back(difference);
-      }
-      out.differences.push_back(std::move(difference));
+      const std::optional<std::string>* leftSlot = coupleSlot(edges[left].data, field.name);
+      const std::optional<std::string>* rightSlot = coupleSlot(edges[right].data, field.name);
+      const std::string_view leftValue = *leftSlot ? std::string_view(**leftSlot) : field.fallback;
+      const std::string_view rightValue = *rightSlot ? std::string_view(**rightSlot) : field.fallback;
+      if (leftValue != rightValue) visit(left, right, unionId, field, leftValue, rightValue);
     }
   }
+}
+
+CoupleDifference coupleDifference(const std::vector<Edge>& edges, std::size_t left, std::size_t right,
+                                  std::string_view unionId, const CoupleField& field, std::string_view leftValue,
+                                  std::string_view rightValue) {
+  const std::string_view retained = rightValue == field.fallback ? leftValue : rightValue;
+  return {std::string(unionId),     std::string(field.name), std::string(leftValue),
+          std::string(rightValue),  std::string(retained),   edges[left].source,
+          edges[right].source};
+}
+
+bool isDisagreement(const CoupleDifference& difference, const CoupleField& field) {
+  return difference.left != field.fallback && difference.right != field.fallback;
+}
+
+}  // namespace
+
+CoupleReconciliation reconcileCoupleData(const std::vector<Edge>& edges) {
+  CoupleReconciliation out;
+  out.edges = edges;
+  visitCoupleDifferences(edges, [&](std::size_t left, std::size_t right, std::string_view unionId,
+                                    const CoupleField& field, std::string_view leftValue,
+                                    std::string_view rightValue) {
+    CoupleDifference difference = coupleDifference(edges, left, right, unionId, field, leftValue, rightValue);
+    setCoupleValue(out.edges[left].data, field.name, difference.retained);
+    setCoupleValue(out.edges[right].data, field.name, difference.retained);
+    if (isDisagreement(difference, field)) out.disagreements.push_back(difference);
+    out.differences.push_back(std::move(difference));
+  });
+  return out;
+}
+
+std::vector<CoupleDifference> coupleDisagreements(const std::vector<Edge>& edges) {
+  std::vector<CoupleDifference> out;
+  visitCoupleDifferences(edges, [&](std::size_t left, std::size_t right, std::string_view unionId,
+                                    const CoupleField& field, std::string_view leftValue,
+                                    std::string_view rightValue) {
+    CoupleDifference difference = coupleDifference(edges, left, right, unionId, field, leftValue, rightValue);
+    if (isDisagreement(difference, field)) out.push_back(std::move(difference));
+  });
   return out;
 }
 

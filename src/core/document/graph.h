@@ -157,6 +157,7 @@ struct CoupleDifference {
   std::string retained;  // the right one, unless it is the default
   std::string leftPartnerId;
   std::string rightPartnerId;
+  friend bool operator==(const CoupleDifference&, const CoupleDifference&) = default;
 };
 
 struct CoupleReconciliation {
@@ -169,5 +170,7 @@ struct CoupleReconciliation {
 // For each union with exactly two couple edges: the fields on which they
 // differ and the value kept for each.
 CoupleReconciliation reconcileCoupleData(const std::vector<Edge>& edges);
+// Its disagreements alone, without copying the edges.
+std::vector<CoupleDifference> coupleDisagreements(const std::vector<Edge>& edges);
 
 }  // namespace geno::doc

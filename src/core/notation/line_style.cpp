@@ -181,6 +181,8 @@ std::string lineSignature(const doc::EdgeData& data) {
 
 bool isMutedQuality(const doc::EdgeData& data) {
   if (doc::emotionalTypeOf(data) == doc::quality::kNormale) return false;
+  // Already drawn as a plain link: nothing to compare it with.
+  if (data.structuralType == doc::structural::kNormal) return false;
   doc::EdgeData asLink = data;
   asLink.structuralType = std::string(doc::structural::kNormal);
   return lineSignature(data) != lineSignature(asLink);

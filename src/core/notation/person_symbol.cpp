@@ -310,17 +310,22 @@ Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) 
       for (Element& e : eventBadge(badge.at, badge.entry.category)) group.children.push_back(std::move(e));
     }
   }
-  if (!options.analysisDots.empty()) {
-    const DotsRow row = analysisDotsRow(options.analysisDots.size(), badges);
-    double x = row.x + row.height / 2;
-    for (const std::string& colour : options.analysisDots) {
-      // An 8-wide disc with a white border of 1.
-      group.children.push_back(element(Circle{{x, row.y + row.height / 2}, kDotSize / 2 - 0.5,
-                                              stroke(std::string(colour::kWhite), 1), colour}));
-      x += kDotSize + kDotGap;
-    }
-  }
+  for (Element& e : analysisDots(options.analysisDots, badges)) group.children.push_back(std::move(e));
   return group;
+}
+
+std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool withBadges) {
+  std::vector<Element> dots;
+  if (colours.empty()) return dots;
+  const DotsRow row = analysisDotsRow(colours.size(), withBadges);
+  double x = row.x + row.height / 2;
+  for (const std::string& colour : colours) {
+    // An 8-wide disc with a white border of 1.
+    dots.push_back(
+        element(Circle{{x, row.y + row.height / 2}, kDotSize / 2 - 0.5, stroke(std::string(colour::kWhite), 1), colour}));
+    x += kDotSize + kDotGap;
+  }
+  return dots;
 }
 
 DotsRow analysisDotsRow(std::size_t count, bool withBadges) {

@@ -92,6 +92,8 @@ struct DotsRow {
   double height = 0;
 };
 DotsRow analysisDotsRow(std::size_t count, bool withBadges);
+// The dots themselves, one per colour, in that row.
+std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool withBadges);
 
 // The whole person in its own coordinates: the symbol box's top-left corner
 // at the origin.

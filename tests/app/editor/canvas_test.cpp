@@ -125,6 +125,37 @@ class CanvasTest : public QObject {
     QCOMPARE(after.at("n")->pos(), QPointF(600, 0));
   }
 
+  // The analysis dots come and go without drawing the person again; their
+  // labels are the tooltip of the row.
+  void analysisDotsDrawnApartFromThePerson() {
+    PersonItem* anne = itemsOf<PersonItem>(*view_).at("a");
+    const int generation = anne->generation();
+    const QRectF bounds = anne->boundingRect();
+    QVERIFY(!anne->dots());
+
+    CanvasContent marked = family();
+    marked.marks["a"] = {{"#b45309", "Abus de substances"}, {"#182737", "Décès"}};
+    view_->setContent(marked);
+    QVERIFY(anne->dots() && anne->dots()->isVisible());
+    QCOMPARE(anne->dots()->parentItem(), anne);
+    QCOMPARE(anne->dots()->toolTip(), QStringLiteral("Abus de substances · Décès"));
+    QCOMPARE(anne->dots()->drawing().elements.size(), 2u);
+    QCOMPARE(anne->generation(), generation);
+    QCOMPARE(anne->boundingRect(), bounds);
+
+    // A click on the dots selects the person.
+    QSignalSpy clicked(view_.get(), &CanvasView::personClicked);
+    const QPoint onDots = at(anne->mapToScene(anne->dots()->boundingRect().center()));
+    QVERIFY(view_->itemAt(onDots) == anne->dots());
+    sendMouse(view_->viewport(), QEvent::MouseButtonPress, onDots, Qt::LeftButton);
+    sendMouse(view_->viewport(), QEvent::MouseButtonRelease, onDots, Qt::NoButton);
+    QCOMPARE(clicked.count(), 1);
+
+    view_->setContent(family());
+    QVERIFY(!anne->dots()->isVisible());
+    QCOMPARE(anne->generation(), generation);
+  }
+
   void clicks_data() {
     QTest::addColumn<QPointF>("point");
     QTest::addColumn<QString>("signal");

@@ -20,7 +20,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/kit/theme.h"
 #include "app/panels/analysis_panel.h"
-#include "app/panels/family_timeline.h"
+#include "app/panels/text_rows.h"
 #include "app/panels/household_panel.h"
 #include "app/panels/panel_rows.h"
 #include "app/panels/search_field.h"
@@ -196,7 +196,7 @@ class PanelsTest : public QObject {
   // at the width it gets, and readers must hear every entry.
   void familyTimelineHoldsEveryEntryAtItsWidth() {
     QWidget host;
-    auto* timeline = new FamilyTimeline(&host);
+    auto* timeline = new TextRows(&host);
     const QString longText = QStringLiteral("Camille — Début du suivi après une longue hospitalisation en psychiatrie");
     timeline->setEntries({{QStringLiteral("1980"), QStringLiteral("Sylvie — Divorce")},
                           {QStringLiteral("10/01/2021"), longText},
@@ -212,16 +212,23 @@ class PanelsTest : public QObject {
     const QStringList spoken = timeline->accessibleDescription().split(QChar('\n'));
     QCOMPARE(spoken.size(), 3);
     QCOMPARE(spoken[1], QStringLiteral("10/01/2021 — ") + longText);
+    // Without a lead, an entry is its text alone (the notable links).
+    timeline->setEntries({{QString(), QStringLiteral("Lien rompu : Jean ⇸ Éric")}});
+    QCOMPARE(timeline->accessibleDescription(), QStringLiteral("Lien rompu : Jean ⇸ Éric"));
+    QCOMPARE(timeline->heightForWidth(2000), line);
 
     // In the panel: the example family's timeline, named after its heading.
     Open open;
     open.bar().analysisButton()->click();
     open.settle();
-    auto* shown = open.find<FamilyTimeline>(open.column(ColumnPanel::Analysis), "familyTimeline");
+    auto* shown = open.find<TextRows>(open.column(ColumnPanel::Analysis), "familyTimeline");
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->accessibleName(), QString::fromStdString(i18n::translate("analyse.panneau.chronologie")));
     QVERIFY(shown->accessibleDescription().contains(QStringLiteral("15/04/2020 — Décès de Jean")));
     QCOMPARE(shown->height(), shown->heightForWidth(shown->width()));
+    auto* links = open.find<TextRows>(open.column(ColumnPanel::Analysis), "notableLinks");
+    QVERIFY(links && links->isVisible());
+    QVERIFY(links->accessibleDescription().split(QChar('\n')).contains(QStringLiteral("Lien rompu : Jean ⇸ Éric")));
   }
 
   void foldingAPartnersFamilyFromTheLayersPanel() {

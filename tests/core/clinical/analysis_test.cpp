@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/clinical/clinical_json.h"
 #include "core/document/example_family.h"
@@ -223,6 +224,39 @@ TEST(Analysis, PatternNeedsTwoGenerations) {
   nodes[4] = person("b", {{"firstName", "Bea"}, {"clinical", {"illnessMental"}}});
   family = lists(nodes, edges);
   EXPECT_TRUE(computeAnalysis(family.nodes, family.edges).schemas.empty());
+}
+
+// One memo carried through edits of every kind gives what a fresh analysis
+// gives: the generations follow the patient and the family's shape.
+TEST(Analysis, MemoFollowsThePatientAndTheShape) {
+  Json nodes = Json::array(
+      {person("mere", {{"firstName", "Mila"}, {"clinical", {"illnessMental"}}}), person("pere", {{"firstName", "Paul"}}),
+       unionNode("u"), person("a", {{"firstName", "Ana"}, {"clinical", {"illnessMental"}}}),
+       person("b", {{"firstName", "Bea"}, {"clinical", {"illnessMental"}}}, {{"isPatient", true}})});
+  Json edges =
+      Json::array({coupleEdge("c1", "mere", "u", "union-left"), coupleEdge("c2", "pere", "u", "union-right"),
+                   childEdge("f1", "u", "a"), childEdge("f2", "u", "b")});
+  AnalysisMemo memo;
+  const Lists start = lists(nodes, edges);
+  EXPECT_EQ(computeAnalysis(start.nodes, start.edges, memo), computeAnalysis(start.nodes, start.edges));
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a first name", [&] { nodes[3]["data"]["metadata"]["identity"]["firstName"] = "Anaïs"; }},
+      {"the patient", [&] {
+         nodes[4]["data"]["metadata"]["isPatient"] = false;
+         nodes[0]["data"]["metadata"]["isPatient"] = true;
+       }},
+      {"a child of a child", [&] { edges[2] = childEdge("f1", "b", "a"); }},
+      {"a new person", [&] { nodes.push_back(person("z", {{"firstName", "Zoé"}})); }},
+  };
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    change();
+    const Lists changed = lists(nodes, edges);
+    EXPECT_EQ(computeAnalysis(changed.nodes, changed.edges, memo), computeAnalysis(changed.nodes, changed.edges));
+  }
+  const Lists last = lists(nodes, edges);
+  ASSERT_EQ(computeAnalysis(last.nodes, last.edges, memo).schemas.size(), 1u);
+  EXPECT_EQ(computeAnalysis(last.nodes, last.edges, memo).schemas[0].detail, "Mila (G0) → Bea (G+1) → Anaïs (G+2)");
 }
 
 TEST(Analysis, CoupleDisagreementOnlyWhenNeitherSideIsTheDefault) {

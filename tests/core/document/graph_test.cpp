@@ -136,6 +136,7 @@ TEST(ReconcileCoupleData, KeepsTheRightValueUnlessItIsTheDefault) {
   EXPECT_EQ(d.right, "1981");
   EXPECT_EQ(d.leftPartnerId, "a");
   EXPECT_EQ(d.rightPartnerId, "b");
+  EXPECT_EQ(coupleDisagreements(f.edges), r.disagreements);
   // The other couple agreed: its edges are as they were.
   EXPECT_EQ(r.edges[2], f.edges[2]);
   EXPECT_EQ(r.edges[3], f.edges[3]);

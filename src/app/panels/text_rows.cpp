@@ -1,4 +1,4 @@
-#include "app/panels/family_timeline.h"
+#include "app/panels/text_rows.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -15,15 +15,15 @@ const QString kDash = QStringLiteral(" — ");
 
 }  // namespace
 
-FamilyTimeline::FamilyTimeline(QWidget* parent) : QWidget(parent) {
+TextRows::TextRows(QWidget* parent) : QWidget(parent) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 }
 
-FamilyTimeline::~FamilyTimeline() = default;
+TextRows::~TextRows() = default;
 
-void FamilyTimeline::setEntries(std::vector<Entry> entries) {
+void TextRows::setEntries(std::vector<Entry> entries) {
   if (entries == entries_) return;
   entries_ = std::move(entries);
   rows_.clear();
@@ -32,7 +32,7 @@ void FamilyTimeline::setEntries(std::vector<Entry> entries) {
   for (const Entry& entry : entries_) {
     Row row;
     row.entry = entry;
-    row.line = entry.date + kDash + entry.text;
+    row.line = entry.date.isEmpty() ? entry.text : entry.date + kDash + entry.text;
     spoken << row.line;
     rows_.push_back(std::move(row));
   }
@@ -40,7 +40,7 @@ void FamilyTimeline::setEntries(std::vector<Entry> entries) {
   forgetMeasures();
 }
 
-void FamilyTimeline::forgetMeasures() {
+void TextRows::forgetMeasures() {
   naturalKnown_ = false;
   measuredWidth_ = -1;
   heights_.clear();
@@ -48,17 +48,17 @@ void FamilyTimeline::forgetMeasures() {
   update();
 }
 
-void FamilyTimeline::changeEvent(QEvent* event) {
+void TextRows::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) forgetMeasures();
 }
 
-QTextLayout& FamilyTimeline::layoutOf(Row& row, int width) const {
+QTextLayout& TextRows::layoutOf(Row& row, int width) const {
   if (!row.layout) {
     row.layout = std::make_unique<QTextLayout>(row.line, font());
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    row.layout->setFormats({{0, static_cast<int>(row.entry.date.size()), bold}});
+    if (!row.entry.date.isEmpty()) row.layout->setFormats({{0, static_cast<int>(row.entry.date.size()), bold}});
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     row.layout->setTextOption(option);
@@ -76,13 +76,13 @@ QTextLayout& FamilyTimeline::layoutOf(Row& row, int width) const {
   return *row.layout;
 }
 
-int FamilyTimeline::lineHeight() const {
+int TextRows::lineHeight() const {
   QFont bold = font();
   bold.setBold(true);
   return std::max(QFontMetrics(font()).height(), QFontMetrics(bold).height());
 }
 
-void FamilyTimeline::measure(int width) const {
+void TextRows::measure(int width) const {
   if (width == measuredWidth_) return;
   measuredWidth_ = width;
   QFont boldFont = font();
@@ -92,7 +92,9 @@ void FamilyTimeline::measure(int width) const {
   // One line for most entries: measured once, whatever the width.
   if (!naturalKnown_) {
     for (Row& row : rows_)
-      row.natural = bold.horizontalAdvance(row.entry.date) + plain.horizontalAdvance(kDash + row.entry.text);
+      row.natural = row.entry.date.isEmpty()
+                        ? plain.horizontalAdvance(row.entry.text)
+                        : bold.horizontalAdvance(row.entry.date) + plain.horizontalAdvance(kDash + row.entry.text);
     naturalKnown_ = true;
   }
   const int pitch = lineHeight();
@@ -107,7 +109,7 @@ void FamilyTimeline::measure(int width) const {
   }
 }
 
-int FamilyTimeline::heightForWidth(int width) const {
+int TextRows::heightForWidth(int width) const {
   width = std::max(width, 1);
   // The layouts ask for a few widths in turn (with and without a scroll bar).
   for (const auto& [w, h] : heights_)
@@ -118,14 +120,14 @@ int FamilyTimeline::heightForWidth(int width) const {
   return tops_.back();
 }
 
-QSize FamilyTimeline::sizeHint() const {
+QSize TextRows::sizeHint() const {
   const int width = measuredWidth_ > 0 ? measuredWidth_ : 280;
   return {std::min(width, 280), heightForWidth(width)};
 }
 
-QSize FamilyTimeline::minimumSizeHint() const { return {60, 0}; }
+QSize TextRows::minimumSizeHint() const { return {60, 0}; }
 
-void FamilyTimeline::paintEvent(QPaintEvent* event) {
+void TextRows::paintEvent(QPaintEvent* event) {
   if (rows_.empty()) return;
   measure(std::max(width(), 1));
   QPainter painter(this);

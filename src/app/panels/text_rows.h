@@ -1,10 +1,11 @@
 #pragma once
 
-// The family timeline of the analysis panel: one line per entry, the date in
-// bold, « — », the text, wrapped to the panel's width. A long family has
-// thousands of entries: each is measured once (and laid out again only when
-// it wraps and the width changed), and only the rows in view are painted.
-// Assistive technology reads the entries as the widget's description.
+// A long list of texts in a panel, one row per entry: an optional lead in
+// bold (the family timeline's dates), « — », the text, wrapped to the
+// panel's width. A long family has thousands of entries: each is measured
+// once (and laid out again only when it wraps and the width changed), and
+// only the rows in view are painted. Assistive technology reads the entries
+// as the widget's description.
 
 #include <QString>
 #include <QWidget>
@@ -17,18 +18,18 @@ class QTextLayout;
 
 namespace geno::app::panels {
 
-class FamilyTimeline : public QWidget {
+class TextRows : public QWidget {
   Q_OBJECT
 
  public:
   struct Entry {
-    QString date;
+    QString date;  // the lead; none: the text alone
     QString text;
     friend bool operator==(const Entry&, const Entry&) = default;
   };
 
-  explicit FamilyTimeline(QWidget* parent);
-  ~FamilyTimeline() override;
+  explicit TextRows(QWidget* parent);
+  ~TextRows() override;
 
   void setEntries(std::vector<Entry> entries);
   const std::vector<Entry>& entries() const { return entries_; }
@@ -45,7 +46,7 @@ class FamilyTimeline : public QWidget {
  private:
   struct Row {
     Entry entry;
-    QString line;      // date « — » text
+    QString line;      // date « — » text, or the text alone
     int natural = 0;   // its width on one line
     std::unique_ptr<QTextLayout> layout;  // for the width below, made when needed
     int height = 0;
