@@ -183,23 +183,23 @@ class Reducer {
         const std::size_t from = static_cast<std::size_t>(std::find(sequence.begin(), sequence.end(), g) - sequence.begin());
         work_ += static_cast<long long>(sequence.size());
         sequence.erase(sequence.begin() + static_cast<std::ptrdiff_t>(from));
+        // The cost of each slot in turn: all the others right of it, then
+        // one more left of it at each step.
         long long cost = 0;
         for (std::size_t k = head; k < sequence.size(); ++k) cost += sortedCrossings(mine, ends[sequence[k]]);
         long long bestCost = cost;
+        long long atFrom = cost;  // the slot it came from (anchored groups never move, so from >= head)
         std::size_t bestSlot = head;
         for (std::size_t k = head; k < sequence.size(); ++k) {
           const Ends& other = ends[sequence[k]];
           cost += sortedCrossings(other, mine) - sortedCrossings(mine, other);
+          if (k + 1 == from) atFrom = cost;
           if (cost < bestCost) {
             bestCost = cost;
             bestSlot = k + 1;
           }
         }
         // A tie with the place it came from keeps it there.
-        long long atFrom = 0;
-        for (std::size_t k = head; k < sequence.size(); ++k) {
-          atFrom += k < from ? sortedCrossings(ends[sequence[k]], mine) : sortedCrossings(mine, ends[sequence[k]]);
-        }
         if (atFrom <= bestCost) bestSlot = from;
         if (bestSlot != from) changed = true;
         sequence.insert(sequence.begin() + static_cast<std::ptrdiff_t>(bestSlot), g);
