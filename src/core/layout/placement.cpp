@@ -340,7 +340,8 @@ class Placer {
           }
         }
         for (int child : sorted) isChild[child] = 0;
-        if (blocked) continue;
+        // Nor between another couple's partners, however far apart they stand.
+        if (blocked || coupleWithin(g, first, last)) continue;
         for (std::size_t k = 0; k < sorted.size(); ++k) moveTo(g, sorted[k], first + static_cast<double>(k) * kStrayStep);
         continue;
       }
@@ -410,21 +411,78 @@ class Placer {
         const auto between = [&](double a, double c) { return obstaclesBetween(std::min(a, c), std::max(a, c)); };
         const auto leftCount = between(leftX - kStrayStep, b);
         const auto rightCount = between(rightX + kStrayStep, b);
-        const bool goLeft = leftCount < rightCount ||
-                            (leftCount == rightCount &&
-                             std::abs(leftX - kStrayStep - b) <= std::abs(rightX + kStrayStep - b));
+        bool goLeft = leftCount < rightCount ||
+                      (leftCount == rightCount && std::abs(leftX - kStrayStep - b) <= std::abs(rightX + kStrayStep - b));
         std::vector<int> ordered;
         for (int child : children) {
           if (isStray[child]) ordered.push_back(child);
         }
         const double count = static_cast<double>(ordered.size());
-        for (std::size_t k = 0; k < ordered.size(); ++k) {
-          const double kk = static_cast<double>(k);
-          moveTo(g, ordered[k], goLeft ? leftX - (count - kk) * kStrayStep : rightX + (kk + 1) * kStrayStep);
+        // The strays go beside the block, but never between another couple's
+        // partners: there they would stand on that couple's line, under its
+        // label. When their places reach into a couple, they stand between
+        // that couple and the block instead, and the row's spacing makes room.
+        double first = goLeft ? leftX - count * kStrayStep : rightX + kStrayStep;
+        double step = kStrayStep;
+        const double last = first + (count - 1) * kStrayStep;
+        if (goLeft) {
+          if (const double edge = nearestCoupleEnd(g, first, leftX, true); has(edge)) {
+            step = (leftX - edge) / (count + 1);
+            first = edge + step;
+          }
+        } else if (const double edge = nearestCoupleEnd(g, rightX, last, false); has(edge)) {
+          step = (edge - rightX) / (count + 1);
+          first = rightX + step;
         }
+        for (std::size_t k = 0; k < ordered.size(); ++k) moveTo(g, ordered[k], first + static_cast<double>(k) * step);
       }
       for (int child : children) isChild[child] = isStray[child] = 0;
     }
+  }
+
+  // Whether a couple of row g reaches into the places from `from` to `to`.
+  bool coupleWithin(int g, double from, double to) {
+    const std::vector<std::pair<double, double>>& spans = coupleSpans(g);
+    return std::any_of(spans.begin(), spans.end(), [&](const auto& span) { return span.second >= from && span.first <= to; });
+  }
+
+  // The couples of row g that reach into the places from `from` to `to`
+  // without reaching past `to` (towards the left: their right ends, the
+  // largest returned) or past `from` (towards the right: their left ends,
+  // the smallest returned); none gives kNone. A couple's span runs from one
+  // partner's place to the other's.
+  double nearestCoupleEnd(int g, double from, double to, bool towardsLeft) {
+    double edge = kNone;
+    for (const auto& [lo, hi] : coupleSpans(g)) {
+      if (hi < from || lo > to) continue;
+      if (towardsLeft && hi < to && !(edge >= hi)) edge = hi;
+      if (!towardsLeft && lo > from && !(edge <= lo)) edge = lo;
+    }
+    return edge;
+  }
+
+  // Each couple of row g from one partner's place to the other's, found when
+  // the row's strays first need them: the strays move, the couples do not.
+  const std::vector<std::pair<double, double>>& coupleSpans(int g) {
+    auto [it, toFind] = coupleSpans_.try_emplace(g);
+    std::vector<std::pair<double, double>>& spans = it->second;
+    if (toFind) {
+      const auto row = order_.find(g);
+      if (row != order_.end()) {
+        for (int node : row->second) {
+          if (!s_.isUnion[node] || s_.parentsByUnion[node].size() < 2) continue;
+          double lo = kInfinity;
+          double hi = -kInfinity;
+          for (int partner : s_.parentsByUnion[node]) {
+            if (s_.generation[partner] != g || !has(x_[partner])) continue;
+            lo = std::min(lo, x_[partner]);
+            hi = std::max(hi, x_[partner]);
+          }
+          if (lo < hi) spans.emplace_back(lo, hi);
+        }
+      }
+    }
+    return spans;
   }
 
   const std::vector<int>& sourcesOfGeneration(int g) {
@@ -695,6 +753,7 @@ class Placer {
   const RowOrder& order_;
   std::vector<double> x_;
   std::map<int, std::vector<int>> sourcesByGeneration_;
+  std::unordered_map<int, std::vector<std::pair<double, double>>> coupleSpans_;  // by row, while strays move
 };
 
 }  // namespace

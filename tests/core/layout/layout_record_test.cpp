@@ -73,7 +73,7 @@ TEST(LayoutRecord, PositionsAndOrdersAreThoseRecorded) {
   const std::vector<Recorded> families{
       {"example", example.value().nodes, example.value().edges, 0x3a704813e58e838a, 0xf6f9f30b767cb05a, 0x9ee5605da524c8a5},
       {"generated 500", generated.nodes, generated.edges, 0x14b4d053fbeea9e2, 0x413220edac357410, 0xd2ff9feec70c1f7f},
-      {"intermarried 600", intermarried.nodes, intermarried.edges, 0x7e1075bece25c830, 0xf81e31d9ad8ea487, 0xe054eb996f794824},
+      {"intermarried 600", intermarried.nodes, intermarried.edges, 0xa337ec7883b88252, 0x0abb6d711d5ab5e1, 0xcd87e1b01521a1f2},
   };
   for (const Recorded& f : families) {
     const LayoutResult laidOut = layoutGenogram(f.nodes, f.edges, std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -326,6 +328,39 @@ TEST(Layout, HandMadeFamiliesStandWhereTheRulesPutThem) {
 }
 
 // --- crossing count -------------------------------------------------------
+
+// An unmarried sibling gathered back to its sibship stands beside it, not
+// between the partners of the couple standing there: on that couple's line
+// and under its label. (The generated families had such strays; persons
+// whose own couple spans two rows are left out, the rows set them apart.)
+TEST(Layout, AStraySiblingNeverStandsBetweenAnotherCouplesPartners) {
+  for (const auto& [name, options] : {std::pair{"intermarried 600", testdata::intermarriedFamilyOptions(600)},
+                                      std::pair{"generated 2000", testdata::measuredFamilyOptions(2000)}}) {
+    const testdata::Family family = testdata::syntheticFamily(options);
+    const LayoutResult result = layoutGenogram(family.nodes, family.edges, std::nullopt);
+    const auto y = [&](const std::string& id) { return doc::findNode(result.places, id)->position.y; };
+    const auto x = [&](const std::string& id) { return doc::findNode(result.places, id)->position.x; };
+    std::map<std::string, std::vector<std::string>> partners;  // union → partners
+    for (const doc::Edge& edge : family.edges) {
+      if (doc::isCoupleEdge(edge) && edge.target.starts_with("u")) partners[edge.target].push_back(edge.source);
+    }
+    std::set<std::string> acrossRows;  // persons whose couple spans two rows
+    for (const auto& [u, people] : partners) {
+      if (people.size() == 2 && y(people[0]) != y(people[1])) acrossRows.insert(people.begin(), people.end());
+    }
+    std::vector<std::string> inside;
+    for (const auto& [u, people] : partners) {
+      if (people.size() != 2 || y(people[0]) != y(people[1])) continue;
+      const double lo = std::min(x(people[0]), x(people[1]));
+      const double hi = std::max(x(people[0]), x(people[1]));
+      for (const doc::Node& node : result.places) {
+        if (doc::isUnion(node) || acrossRows.contains(node.id) || node.position.y != y(people[0])) continue;
+        if (lo < node.position.x && node.position.x < hi) inside.push_back(node.id + " inside " + u);
+      }
+    }
+    EXPECT_TRUE(inside.empty()) << name << ": " << ::testing::PrintToString(inside);
+  }
+}
 
 class Lines {
  public:
