@@ -12,9 +12,10 @@
 // only, as the layout search counts them). A couple is "apart" when its two
 // partners are not in one row, or when another person stands between them in
 // their row. Times are wall-clock: our layout in this process, dot as a
-// separate program reading the graph from a file. For our layout only: the
-// score's fil and conj (crossings of our lines as we draw them: elbow routes,
-// sibling and twin lines included) and the texts standing over a symbol or
+// separate program reading the graph from a file. The score's fil and conj
+// (crossings of our lines as we draw them: elbow routes, sibling and twin
+// lines included), for dot's places too; for our layout only, the texts
+// standing over a symbol or
 // another text in our drawing; "written" is the written search alone (the
 // crossing-reduction stage and the room for couple labels off), for comparison.
 //
@@ -154,10 +155,11 @@ int main(int argc, char** argv) {
 
   std::printf(
       "straight: proper crossings of straight segments between node centres (partner -> union point,\n"
-      "union point -> child); apart: couples whose partners are not side by side; fil, conj: our score;\n"
+      "union point -> child); apart: couples whose partners are not side by side; fil, conj: our score\n"
+      "(dot's places drawn and counted as ours are);\n"
       "texts: our texts over a symbol or another text; written: the written search alone. Wall-clock times.\n\n");
-  std::printf("%-6s %5s %5s | %-22s | %-17s | %-15s | %-5s | %-25s\n", "family", "nodes", "edges",
-              "straight ours/wr./dot", "fil+conj ours/wr.", "apart ours/dot", "texts", "time ours/written/dot (s)");
+  std::printf("%-6s %5s %5s | %-22s | %-28s | %-15s | %-5s | %-25s\n", "family", "nodes", "edges",
+              "straight ours/wr./dot", "fil+conj ours/wr./dot", "apart ours/dot", "texts", "time ours/written/dot (s)");
   for (const std::string& name : names) {
     const bool intermarried = !name.empty() && name[0] == 'i';
     const int size = std::atoi(name.c_str() + (intermarried ? 1 : 0));
@@ -182,17 +184,27 @@ int main(int argc, char** argv) {
       return 1;
     }
     const layout::CrossingCount theirs = layout::straightCrossings(family.nodes, family.edges, *dotCentres);
+    // dot's places drawn as we draw ours (elbow routes, sibling bars) and
+    // counted by our score: where the two measures disagree.
+    std::vector<doc::Position> dotPlaces;
+    for (std::size_t i = 0; i < family.nodes.size(); ++i) {
+      const double half = doc::isUnion(family.nodes[i]) ? 12 : 30;
+      dotPlaces.push_back({(*dotCentres)[i].x - half, (*dotCentres)[i].y - half});
+    }
+    const layout::LayoutScore dotScore = layout::scorePlacement(family.nodes, family.edges, dotPlaces);
     const int theirApart = layout::couplesApart(family.nodes, family.edges, *dotCentres);
     const std::string straight = std::to_string(total(ours.measures.straight)) + " / " +
                                  std::to_string(total(written.measures.straight)) + " / " +
                                  std::to_string(total(theirs));
-    const std::string fil = std::to_string(ours.result.score.fil) + "+" + std::to_string(ours.result.score.conj) +
-                            " / " + std::to_string(written.result.score.fil) + "+" +
-                            std::to_string(written.result.score.conj);
+    const auto filConj = [](const layout::LayoutScore& score) {
+      return std::to_string(score.fil) + "+" + std::to_string(score.conj);
+    };
+    const std::string fil =
+        filConj(ours.result.score) + " / " + filConj(written.result.score) + " / " + filConj(dotScore);
     const std::string apart = std::to_string(ours.measures.couplesApart) + " / " + std::to_string(theirApart);
     char times[64];
     std::snprintf(times, sizeof times, "%.3f / %.3f / %.3f", ours.seconds, written.seconds, dotSeconds);
-    std::printf("%-6s %5zu %5zu | %-22s | %-17s | %-15s | %-5d | %-25s\n", name.c_str(), family.nodes.size(),
+    std::printf("%-6s %5zu %5zu | %-22s | %-28s | %-15s | %-5d | %-25s\n", name.c_str(), family.nodes.size(),
                 family.edges.size(), straight.c_str(), fil.c_str(), apart.c_str(), ours.measures.textOverlaps, times);
   }
   return 0;
