@@ -908,7 +908,14 @@ void CanvasView::mousePressEvent(QMouseEvent* event) {
   d.pressed = d.itemAt(d.pressPoint);
   if (d.pressed) d.pressedStart = d.pressed->pos();
   setFocus(Qt::MouseFocusReason);
-  if (auto* person = Impl::itemOf<PersonItem>(d.pressed)) person->setFocus(Qt::MouseFocusReason);
+  // The keyboard goes to the person pressed; a press anywhere else takes it
+  // from the person who had it, whose focus frame would stay drawn round a
+  // person no longer selected.
+  if (auto* person = Impl::itemOf<PersonItem>(d.pressed)) {
+    person->setFocus(Qt::MouseFocusReason);
+  } else if (scene()->focusItem()) {
+    scene()->setFocusItem(nullptr);
+  }
   event->accept();
 }
 

@@ -200,8 +200,14 @@ class CanvasTest : public QObject {
     connect(view_.get(), &CanvasView::backgroundClicked, this, hear("backgroundClicked"));
     connect(view_.get(), &CanvasView::personDoubleClicked, this, hear("personDoubleClicked"));
     connect(view_.get(), &CanvasView::dragStarted, this, hear("dragStarted"));
+    view_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+    view_->focusPerson("c");
     QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, at(point));
     QCOMPARE(heard, QList<QString>{argument.isEmpty() ? signal : signal + ":" + argument});
+    // The keyboard, and its focus frame, go with the press: to the person
+    // pressed, and away from the one who had them otherwise.
+    QCOMPARE(view_->focusedPersonId().value_or(""), signal == "personClicked" ? argument.toStdString() : std::string());
 
     // Locked: persons, lines and frames no longer answer; the background does.
     heard.clear();
