@@ -574,6 +574,8 @@ class Placer {
   }
 
   void snapSingleChildren() {
+    const bool anyPinned = std::any_of(s_.pinned.begin(), s_.pinned.end(), [](char pinned) { return pinned != 0; });
+    bool patientMoved = false;
     // Each row sorted by x, kept sorted as children move.
     std::unordered_map<int, std::vector<std::pair<double, int>>> rows;
     for (const auto& [g, row] : order_) {
@@ -589,7 +591,14 @@ class Placer {
       if (!has(x_[child]) || s_.pinned[child]) continue;
       const double t = x_[u] + kUnderUnion;
       const double shift = std::abs(t - x_[child]);
-      if (!(shift > 0 && shift <= kSingleChildSnap)) continue;
+      // The patient is placed first, at 0, and not as a child: alone under
+      // its parents it would stand wherever their row left it. Without a
+      // union of its own, nothing else hangs on it, so it goes under their
+      // union point however far that is, and the whole family then moves so
+      // that the patient stands at 0 again. Not when someone is pinned: the
+      // family would move away from them.
+      const bool lonePatient = child == s_.patient && s_.unionsByPerson[child].empty() && !anyPinned;
+      if (!(shift > 0 && (shift <= kSingleChildSnap || lonePatient))) continue;
       auto& row = rows[s_.generation[child]];
       int leftNode = -1;
       int rightNode = -1;
@@ -613,6 +622,15 @@ class Placer {
       row.erase(std::find(row.begin(), row.end(), std::make_pair(x_[child], child)));
       x_[child] = t;
       row.insert(std::lower_bound(row.begin(), row.end(), std::make_pair(t, child)), {t, child});
+      patientMoved = patientMoved || lonePatient;
+    }
+    // The patient stands at 0 again, its family round it.
+    const int p = s_.patient;
+    if (patientMoved && x_[p] != 0) {
+      const double back = -x_[p];
+      for (std::size_t i = 0; i < x_.size(); ++i) {
+        if (!s_.pinned[i] && has(x_[i])) x_[i] += back;
+      }
     }
   }
 

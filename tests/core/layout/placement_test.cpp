@@ -278,6 +278,11 @@ TEST(Layout, HandMadeFamiliesStandWhereTheRulesPutThem) {
                       {"nephew", {329, 230}}}});
   }
   {
+    Family f;  // the patient, an only child, stands under its parents' union point
+    f.patient("pat").couple("u0", "dad", "mum").children("u0", {"pat"});
+    cases.push_back({"only child", f, {{"pat", {0, 0}}, {"dad", {-69, -230}}, {"mum", {69, -230}}, {"u0", {18, -196}}}});
+  }
+  {
     Family f;  // a pinned patient keeps its partner, children and parents beside it
     f.patient("pat").couple("u0", "dad", "mum").children("u0", {"pat", "bro"});
     f.couple("u1", "pat", "wife").children("u1", {"k1", "k2"});
