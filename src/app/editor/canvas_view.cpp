@@ -850,6 +850,13 @@ void CanvasView::focusPerson(const std::string& personId) {
   item->setFocus(Qt::OtherFocusReason);
 }
 
+void CanvasView::moveFocusToPerson(const std::string& personId) {
+  // While a halo button or a menu has the keyboard, the scene keeps the item
+  // to give it back to: setFocus replaces that one without taking anything.
+  PersonItem* item = impl_->personItem(personId);
+  if (item && impl_->scene.focusItem() != item) item->setFocus(Qt::OtherFocusReason);
+}
+
 std::optional<std::string> CanvasView::focusedPersonId() const {
   const auto* item = Impl::itemOf<PersonItem>(impl_->scene.focusItem());
   if (!item) return std::nullopt;

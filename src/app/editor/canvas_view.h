@@ -114,6 +114,9 @@ class CanvasView : public QGraphicsView {
   void focusPerson(const std::string& personId);
   // The person whose item has the keyboard focus, if any.
   std::optional<std::string> focusedPersonId() const;
+  // Moves the canvas's keyboard focus to this person's item, without taking
+  // the keyboard from a field or button outside the canvas.
+  void moveFocusToPerson(const std::string& personId);
   // The sizes of the persons as drawn, for the household frames.
   clinical::MeasuredSizes measuredSizes() const;
 

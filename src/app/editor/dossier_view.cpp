@@ -582,6 +582,10 @@ void DossierView::refresh() {
     if (node && !canvas_->viewport()->rect().contains(shown))
       canvas_->centreOn(QPointF(node->position.x + 30, node->position.y + 30), canvas_->zoom(), 300);
   }
+  // The keyboard's place on the canvas follows the selected person (one just
+  // added, or found by the search), so that the arrows go on from there and
+  // the focus frame is not left round someone else.
+  if (const auto& selected = editor_->selectedPersonId()) canvas_->moveFocusToPerson(*selected);
   placeOverlays();
   placePanels();
   halo_->refresh();

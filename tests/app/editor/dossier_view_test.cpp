@@ -144,12 +144,15 @@ class DossierViewTest : public QObject {
 
   void quickAddNamesInPlaceAndEveryChangeIsSaved() {
     Open open(false);
+    open.view->canvas()->focusPerson("patient");
     open.select("patient");
     open.halo("child")->click();  // no union yet: added at once
     open.view->flush();
     const auto child = open.editor().selectedPersonId();
     QVERIFY(child && *child != "patient");
     QCOMPARE(open.editor().renamingPersonId(), child);
+    // The keyboard's place on the canvas went with the selection.
+    QCOMPARE(open.view->canvas()->focusedPersonId(), child);
     QTest::qWait(450);  // the view glides to the new person
     shoot(open.window.get(), "prenom");
     Q_EMIT open.view->canvas()->nameCommitted(*child, QStringLiteral("  Léa "));
