@@ -20,7 +20,7 @@
 // crossing-reduction stage and the room for couple labels off), for comparison.
 //
 //   genogramme-dot-compare [--write DIR] [FAMILY...]
-//     FAMILY: 200 (measured) or i600 (intermarried); --write DIR also writes
+//     FAMILY: example, 200 (measured) or i600 (intermarried); --write DIR also writes
 //     each family as DIR/FAMILY.json (nodes and edges, unplaced), for
 //     `genogramme-cli layout` and `render`.
 
@@ -39,6 +39,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/document/example_family.h"
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
 #include "core/layout/measures.h"
@@ -134,6 +135,21 @@ Ours layOut(const testdata::Family& family, bool reduceCrossings) {
 
 long long total(const layout::CrossingCount& c) { return c.fil + c.conj; }
 
+// "example": the example dossier's family; "200": a generated family of that
+// size; "i600": an intermarried one. Empty when the name is none of these.
+testdata::Family familyNamed(const std::string& name) {
+  if (name == "example") {
+    auto example = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2});
+    if (!example) return {};
+    return {example.value().nodes, example.value().edges};
+  }
+  const bool intermarried = !name.empty() && name[0] == 'i';
+  const int size = std::atoi(name.c_str() + (intermarried ? 1 : 0));
+  if (size <= 0) return {};
+  return testdata::syntheticFamily(intermarried ? testdata::intermarriedFamilyOptions(size)
+                                                : testdata::measuredFamilyOptions(size));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +163,12 @@ int main(int argc, char** argv) {
     }
   }
   if (names.empty()) names = {"200", "500", "2000", "i600", "i2000"};
+  for (const std::string& name : names) {
+    if (familyNamed(name).nodes.empty()) {
+      std::cerr << "unknown family: " << name << " (example, a size such as 200, or i and a size such as i600)\n";
+      return 2;
+    }
+  }
   const std::optional<std::filesystem::path> dot = findDot();
   if (!dot) {
     std::cerr << "dot (Graphviz) was not found on PATH: install it (Debian package graphviz) to compare.\n";
@@ -161,10 +183,7 @@ int main(int argc, char** argv) {
   std::printf("%-6s %5s %5s | %-22s | %-28s | %-15s | %-5s | %-25s\n", "family", "nodes", "edges",
               "straight ours/wr./dot", "fil+conj ours/wr./dot", "apart ours/dot", "texts", "time ours/written/dot (s)");
   for (const std::string& name : names) {
-    const bool intermarried = !name.empty() && name[0] == 'i';
-    const int size = std::atoi(name.c_str() + (intermarried ? 1 : 0));
-    const testdata::Family family = testdata::syntheticFamily(
-        intermarried ? testdata::intermarriedFamilyOptions(size) : testdata::measuredFamilyOptions(size));
+    const testdata::Family family = familyNamed(name);
     std::unordered_map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < family.nodes.size(); ++i) index.emplace(family.nodes[i].id, i);
     if (folder) {
