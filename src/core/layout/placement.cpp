@@ -62,6 +62,7 @@ class Placer {
     }
     centreUnions();
     snapSingleChildren();
+    parentsOverThePatient();
     avoidPinned();
     return result();
   }
@@ -632,6 +633,45 @@ class Placer {
         if (!s_.pinned[i] && has(x_[i])) x_[i] += back;
       }
     }
+  }
+
+  // A patient who is an only child but has a union of its own stays beside
+  // its partner; its parents come over it instead when they are a couple with
+  // no other union and no parents recorded (nothing above or beside them to
+  // part from) and their row leaves room.
+  void parentsOverThePatient() {
+    const int p = s_.patient;
+    if (p < 0 || !has(x_[p]) || s_.unionsByPerson[p].empty()) return;
+    if (std::any_of(s_.pinned.begin(), s_.pinned.end(), [](char pinned) { return pinned != 0; })) return;
+    const int u = s_.parentUnionOfPerson[p];
+    if (u < 0 || !s_.isUnion[u] || s_.childrenByUnion[u].size() != 1 || !has(x_[u])) return;
+    const std::vector<int>& parents = s_.parentsByUnion[u];
+    if (parents.size() != 2) return;
+    double lo = kInfinity;
+    double hi = -kInfinity;
+    for (int parent : parents) {
+      if (!has(x_[parent]) || s_.generation[parent] != s_.generation[u] || s_.unionsByPerson[parent].size() != 1 ||
+          s_.parentUnionOfPerson[parent] >= 0) {
+        return;
+      }
+      lo = std::min(lo, x_[parent]);
+      hi = std::max(hi, x_[parent]);
+    }
+    const double d = x_[p] - (x_[u] + kUnderUnion);
+    if (d == 0) return;
+    const int left = x_[parents[0]] <= x_[parents[1]] ? parents[0] : parents[1];
+    const int right = left == parents[0] ? parents[1] : parents[0];
+    const auto row = order_.find(s_.generation[u]);
+    if (row == order_.end()) return;
+    for (int other : row->second) {
+      if (other == u || other == parents[0] || other == parents[1] || !has(x_[other])) continue;
+      const double x = x_[other];
+      if (x > lo && x < hi) return;  // someone stands between them
+      if (x <= lo && lo + d - x < spacing(other, left)) return;
+      if (x >= hi && x - (hi + d) < spacing(right, other)) return;
+    }
+    x_[u] += d;
+    for (int parent : parents) x_[parent] += d;
   }
 
   // --- keeping clear of pinned persons --------------------------------------

@@ -283,6 +283,14 @@ TEST(Layout, HandMadeFamiliesStandWhereTheRulesPutThem) {
     cases.push_back({"only child", f, {{"pat", {0, 0}}, {"dad", {-69, -230}}, {"mum", {69, -230}}, {"u0", {18, -196}}}});
   }
   {
+    Family f;  // with a family of its own, the patient stays by its partner and its parents come over it
+    f.patient("pat").couple("u0", "dad", "mum").children("u0", {"pat"});
+    f.couple("u1", "husband", "pat").children("u1", {"k1", "k2"});
+    cases.push_back({"only child with a family",
+                     f,
+                     {{"pat", {0, 0}}, {"husband", {-138, 0}}, {"dad", {-69, -230}}, {"mum", {69, -230}}, {"u0", {18, -196}}}});
+  }
+  {
     Family f;  // a pinned patient keeps its partner, children and parents beside it
     f.patient("pat").couple("u0", "dad", "mum").children("u0", {"pat", "bro"});
     f.couple("u1", "pat", "wife").children("u1", {"k1", "k2"});
