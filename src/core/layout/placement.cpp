@@ -77,6 +77,10 @@ class Placer {
     return s_.isUnion[a] || s_.isUnion[b] ? kUnionSpacing : kPersonSpacing;
   }
 
+  bool anyonePinned() const {
+    return std::any_of(s_.pinned.begin(), s_.pinned.end(), [](char pinned) { return pinned != 0; });
+  }
+
   bool isPartner(int person, int u) const {
     const auto& partners = s_.parentsByUnion[u];
     return std::find(partners.begin(), partners.end(), person) != partners.end();
@@ -575,7 +579,7 @@ class Placer {
   }
 
   void snapSingleChildren() {
-    const bool anyPinned = std::any_of(s_.pinned.begin(), s_.pinned.end(), [](char pinned) { return pinned != 0; });
+    const bool anyPinned = anyonePinned();
     bool patientMoved = false;
     // Each row sorted by x, kept sorted as children move.
     std::unordered_map<int, std::vector<std::pair<double, int>>> rows;
@@ -642,7 +646,7 @@ class Placer {
   void parentsOverThePatient() {
     const int p = s_.patient;
     if (p < 0 || !has(x_[p]) || s_.unionsByPerson[p].empty()) return;
-    if (std::any_of(s_.pinned.begin(), s_.pinned.end(), [](char pinned) { return pinned != 0; })) return;
+    if (anyonePinned()) return;
     const int u = s_.parentUnionOfPerson[p];
     if (u < 0 || !s_.isUnion[u] || s_.childrenByUnion[u].size() != 1 || !has(x_[u])) return;
     const std::vector<int>& parents = s_.parentsByUnion[u];
