@@ -192,6 +192,7 @@ void DossierView::buildHeader() {
   connect(backButton_, &QPushButton::clicked, this, [this] { back_(); });
   row->addWidget(backButton_);
   titleLabel_ = new QLabel(header_);
+  titleLabel_->setObjectName(QStringLiteral("dossierTitle"));
   setRole(titleLabel_, Role::Heading);
   titleLabel_->setTextFormat(Qt::PlainText);
   // The title gives way first (cut with an ellipsis) when the bar is short.
@@ -638,10 +639,17 @@ void DossierView::writeBackup() {
 
 void DossierView::fitHeader() {
   // A narrow window: the badge's words give way (its dot stays, with the
-  // words as its tooltip and accessible name).
+  // words as its tooltip and accessible name) before the title is cut below
+  // its room. Judged on the bar as laid out: the field and buttons take more
+  // than their size hints say.
   badge_->setCompact(false);
-  const int wanted = header_->layout()->sizeHint().width() - titleLabel_->sizeHint().width() + kTitleRoom;
-  if (wanted > header_->width()) badge_->setCompact(true);
+  header_->layout()->activate();
+  const QString title = titleLabel_->property("fullText").toString();
+  const int needed = std::min(kTitleRoom, titleLabel_->fontMetrics().horizontalAdvance(title));
+  if (titleLabel_->width() < needed) {
+    badge_->setCompact(true);
+    header_->layout()->activate();
+  }
   elideTitle();
 }
 

@@ -208,6 +208,26 @@ class DossierViewTest : public QObject {
     QCOMPARE(doc::findNode(open.stored().nodes, "patient")->position, before);
   }
 
+  // In a short bar the badge's words give way before the title is cut below
+  // its room, whatever the badge has to say after an edit.
+  void aShortBarKeepsTheTitlesRoom() {
+    Open open(true);
+    open.window->resize(900, 600);
+    QApplication::processEvents();
+    const auto* title = open.view->findChild<QLabel*>(QStringLiteral("dossierTitle"));
+    QVERIFY(title);
+    const auto roomy = [&] {
+      const int wanted = std::min(160, title->fontMetrics().horizontalAdvance(open.view->title()));
+      return title->width() >= wanted;
+    };
+    QVERIFY(roomy());
+    open.select("patient");
+    open.halo("child")->click();
+    open.view->flush();
+    QApplication::processEvents();
+    QVERIFY(roomy());
+  }
+
   void openingADossierAgainLeavesItsDate() {
     Open open(false);
     const std::optional<std::string> updated = open.stored().updatedAt;  // laid out and saved at the first opening
