@@ -116,8 +116,8 @@ std::string nextGender(std::string_view gender) {
 }
 
 DossierEditor::DossierEditor(doc::DossierRecord record, Clock clock)
-    : record_(std::move(record)), document_(doc::documentForEditing(record_)), clock_(std::move(clock)) {
-  setRecord(std::move(record_));
+    : document_(doc::documentForEditing(record)), clock_(std::move(clock)) {
+  setRecord(std::move(record));
 }
 
 void DossierEditor::setRecord(doc::DossierRecord record) {

@@ -53,7 +53,6 @@ void setRole(QWidget* widget, Role role) {
   widget->style()->polish(widget);
 }
 
-// Type scale: 12 small, 13.5 body, 15 heading, 22 title; spacing on a 4 px grid.
 void addMenuHeading(QMenu* menu, const QString& title) {
   auto* action = new QWidgetAction(menu);
   auto* label = new QLabel(menu);
@@ -67,6 +66,7 @@ void addMenuHeading(QMenu* menu, const QString& title) {
   menu->addAction(action);
 }
 
+// Type scale: 12 small, 13.5 body, 15 heading, 22 title; spacing on a 4 px grid.
 QString styleSheet() {
   using namespace palette;
   return QStringLiteral(R"(

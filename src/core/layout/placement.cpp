@@ -54,12 +54,7 @@ class Placer {
     straySiblings();
     pinned();
     spaceSortedRows();
-    if (p >= 0 && !s_.pinned[p] && has(x_[p]) && x_[p] != 0) {
-      const double shift = -x_[p];
-      for (std::size_t i = 0; i < x_.size(); ++i) {
-        if (!s_.pinned[i] && has(x_[i])) x_[i] += shift;
-      }
-    }
+    patientBackToZero();
     centreUnions();
     snapSingleChildren();
     parentsOverThePatient();
@@ -75,6 +70,17 @@ class Placer {
       if (s_.isUnion[b] && isPartner(a, b)) return s_.partnerSpacing[b];
     }
     return s_.isUnion[a] || s_.isUnion[b] ? kUnionSpacing : kPersonSpacing;
+  }
+
+  // An unpinned patient away from 0 is brought back, every unpinned node
+  // with it, so that the family stands round it as before.
+  void patientBackToZero() {
+    const int p = s_.patient;
+    if (p < 0 || s_.pinned[p] || !has(x_[p]) || x_[p] == 0) return;
+    const double shift = -x_[p];
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+      if (!s_.pinned[i] && has(x_[i])) x_[i] += shift;
+    }
   }
 
   bool anyonePinned() const {
@@ -629,14 +635,7 @@ class Placer {
       row.insert(std::lower_bound(row.begin(), row.end(), std::make_pair(t, child)), {t, child});
       patientMoved = patientMoved || lonePatient;
     }
-    // The patient stands at 0 again, its family round it.
-    const int p = s_.patient;
-    if (patientMoved && x_[p] != 0) {
-      const double back = -x_[p];
-      for (std::size_t i = 0; i < x_.size(); ++i) {
-        if (!s_.pinned[i] && has(x_[i])) x_[i] += back;
-      }
-    }
+    if (patientMoved) patientBackToZero();
   }
 
   // A patient who is an only child but has a union of its own stays beside
@@ -651,20 +650,18 @@ class Placer {
     if (u < 0 || !s_.isUnion[u] || s_.childrenByUnion[u].size() != 1 || !has(x_[u])) return;
     const std::vector<int>& parents = s_.parentsByUnion[u];
     if (parents.size() != 2) return;
-    double lo = kInfinity;
-    double hi = -kInfinity;
     for (int parent : parents) {
       if (!has(x_[parent]) || s_.generation[parent] != s_.generation[u] || s_.unionsByPerson[parent].size() != 1 ||
           s_.parentUnionOfPerson[parent] >= 0) {
         return;
       }
-      lo = std::min(lo, x_[parent]);
-      hi = std::max(hi, x_[parent]);
     }
     const double d = x_[p] - (x_[u] + kUnderUnion);
     if (d == 0) return;
     const int left = x_[parents[0]] <= x_[parents[1]] ? parents[0] : parents[1];
     const int right = left == parents[0] ? parents[1] : parents[0];
+    const double lo = x_[left];
+    const double hi = x_[right];
     const auto row = order_.find(s_.generation[u]);
     if (row == order_.end()) return;
     for (int other : row->second) {

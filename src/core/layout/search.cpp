@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/base/hash.h"
 #include "core/layout/crossing_reduction.h"
 #include "core/layout/crossings.h"
 #include "core/layout/generations.h"
@@ -107,13 +108,12 @@ class Scorer {
     displays_ = offsets_;  // into the same storage at every placement
     notation::applySiblingStaggers(scene_, displays_);
     notation::applyFiliationStaggers(scene_, displays_, &filiationLevels_);
-    const notation::EdgeDisplays& displays = displays_;
     lines_.resize(counted_.size());
     drawnFor_.resize(counted_.size());
     for (std::size_t k = 0; k < counted_.size(); ++k) {
       const std::size_t i = counted_[k];
       const notation::SceneEdge& edge = scene_.edges[i];
-      const notation::EdgeDisplay& display = displays[i];
+      const notation::EdgeDisplay& display = displays_[i];
       const auto at = [&](int node) { return node >= 0 ? scene_.nodes[node].position : doc::Position{}; };
       const DrawnFor now{at(edge.source), at(edge.target), display.siblingStagger, display.filiationStagger,
                          display.deportParallele, true};
@@ -285,7 +285,6 @@ class Scorer {
       inversionGroups_.back().push_back(std::get<3>(persons[k]));
     }
   }
-
 
   const std::vector<doc::Node>& nodes_;
   const Structure& s_;
@@ -735,10 +734,9 @@ class Search {
 
   static std::size_t hashOf(const RowOrder& order) {
     std::size_t h = order.size();
-    const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
     for (const auto& [g, row] : order) {
-      mix(static_cast<std::size_t>(g));
-      for (int node : row) mix(static_cast<std::size_t>(node));
+      hashCombine(h, static_cast<std::size_t>(g));
+      for (int node : row) hashCombine(h, static_cast<std::size_t>(node));
     }
     return h;
   }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/base/hash.h"
 #include "core/layout/placement.h"
 
 namespace geno::notation {
@@ -347,12 +348,11 @@ void applySiblingStaggers(const LineScene& scene, EdgeDisplays& displays) {
 
 std::size_t FiliationLevels::hashOf(const std::vector<Sibship>& band) {
   std::size_t h = band.size();
-  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
   for (const Sibship& s : band) {
-    mix(std::hash<std::string_view>()(s.unionId));
-    mix(std::hash<double>()(s.trunk));
-    mix(std::hash<long long>()(s.row));
-    for (double pipe : s.pipes) mix(std::hash<double>()(pipe));
+    hashCombine(h, std::hash<std::string_view>()(s.unionId));
+    hashCombine(h, std::hash<double>()(s.trunk));
+    hashCombine(h, std::hash<long long>()(s.row));
+    for (double pipe : s.pipes) hashCombine(h, std::hash<double>()(pipe));
   }
   return h;
 }
