@@ -124,10 +124,10 @@ struct Ours {
   double seconds = 0;
 };
 
-Ours layOut(const testdata::Family& family, bool reduceCrossings) {
+Ours layOut(const testdata::Family& family, bool balanced) {
   Ours ours;
   const auto start = Clock::now();
-  ours.result = layout::layoutGenogram(family.nodes, family.edges, std::nullopt, {.reduceCrossings = reduceCrossings, .roomForCoupleLabels = reduceCrossings});
+  ours.result = layout::layoutGenogram(family.nodes, family.edges, std::nullopt, {.balancedPlacement = balanced});
   ours.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ours.measures = layout::measureLayout(ours.result.places, family.edges);
   return ours;
@@ -177,11 +177,15 @@ int main(int argc, char** argv) {
 
   std::printf(
       "straight: proper crossings of straight segments between node centres (partner -> union point,\n"
-      "union point -> child); apart: couples whose partners are not side by side; fil, conj: our score\n"
-      "(dot's places drawn and counted as ours are);\n"
-      "texts: our texts over a symbol or another text; written: the written search alone. Wall-clock times.\n\n");
-  std::printf("%-6s %5s %5s | %-22s | %-28s | %-15s | %-5s | %-25s\n", "family", "nodes", "edges",
-              "straight ours/wr./dot", "fil+conj ours/wr./dot", "apart ours/dot", "texts", "time ours/written/dot (s)");
+      "union point -> child); fil, conj: our score (dot's places drawn and counted as ours are);\n"
+      "apart: couples whose partners are not side by side; on lines: symbols on a line not their own;\n"
+      "between: persons between two partners; off-centre: sibships off their union point with room;\n"
+      "texts: texts over a symbol or another text. Columns: ours (both placements), the written\n"
+      "placement alone, dot. Wall-clock times.\n");
+  const auto row = [](const char* what, const std::string& a, const std::string& b, const std::string& c) {
+    std::printf("  %-20s %14s %14s %14s\n", what, a.c_str(), b.c_str(), c.c_str());
+  };
+  const auto n = [](long long value) { return std::to_string(value); };
   for (const std::string& name : names) {
     const testdata::Family family = familyNamed(name);
     std::unordered_map<std::string, std::size_t> index;
@@ -202,29 +206,40 @@ int main(int argc, char** argv) {
       std::cerr << "dot failed on the " << name << " family\n";
       return 1;
     }
-    const layout::CrossingCount theirs = layout::straightCrossings(family.nodes, family.edges, *dotCentres);
     // dot's places drawn as we draw ours (elbow routes, sibling bars) and
-    // counted by our score: where the two measures disagree.
+    // counted by our score and our checks: where the measures disagree.
+    std::vector<doc::Node> dotNodes = family.nodes;
     std::vector<doc::Position> dotPlaces;
     for (std::size_t i = 0; i < family.nodes.size(); ++i) {
       const double half = doc::isUnion(family.nodes[i]) ? 12 : 30;
       dotPlaces.push_back({(*dotCentres)[i].x - half, (*dotCentres)[i].y - half});
+      dotNodes[i].position = dotPlaces.back();
     }
     const layout::LayoutScore dotScore = layout::scorePlacement(family.nodes, family.edges, dotPlaces);
-    const int theirApart = layout::couplesApart(family.nodes, family.edges, *dotCentres);
-    const std::string straight = std::to_string(total(ours.measures.straight)) + " / " +
-                                 std::to_string(total(written.measures.straight)) + " / " +
-                                 std::to_string(total(theirs));
+    const layout::LayoutMeasures theirs = layout::measureLayout(dotNodes, family.edges);
     const auto filConj = [](const layout::LayoutScore& score) {
       return std::to_string(score.fil) + "+" + std::to_string(score.conj);
     };
-    const std::string fil =
-        filConj(ours.result.score) + " / " + filConj(written.result.score) + " / " + filConj(dotScore);
-    const std::string apart = std::to_string(ours.measures.couplesApart) + " / " + std::to_string(theirApart);
-    char times[64];
-    std::snprintf(times, sizeof times, "%.3f / %.3f / %.3f", ours.seconds, written.seconds, dotSeconds);
-    std::printf("%-6s %5zu %5zu | %-22s | %-28s | %-15s | %-5d | %-25s\n", name.c_str(), family.nodes.size(),
-                family.edges.size(), straight.c_str(), fil.c_str(), apart.c_str(), ours.measures.textOverlaps, times);
+    const auto seconds = [](double value) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.3f s", value);
+      return std::string(text);
+    };
+    std::printf("\n%s: %zu nodes, %zu edges\n", name.c_str(), family.nodes.size(), family.edges.size());
+    row("", "ours", "written pl.", "dot");
+    row("straight crossings", n(total(ours.measures.straight)), n(total(written.measures.straight)),
+        n(total(theirs.straight)));
+    row("fil+conj", filConj(ours.result.score), filConj(written.result.score), filConj(dotScore));
+    row("couples apart", n(ours.measures.couplesApart), n(written.measures.couplesApart), n(theirs.couplesApart));
+    row("symbols on lines", n(ours.measures.faults.symbolsOnForeignLines),
+        n(written.measures.faults.symbolsOnForeignLines), n(theirs.faults.symbolsOnForeignLines));
+    row("between partners", n(ours.measures.faults.personsBetweenPartners),
+        n(written.measures.faults.personsBetweenPartners), n(theirs.faults.personsBetweenPartners));
+    row("sibships off-centre", n(ours.measures.faults.sibshipsOffCentre),
+        n(written.measures.faults.sibshipsOffCentre), n(theirs.faults.sibshipsOffCentre));
+    row("texts overlapping", n(ours.measures.textOverlaps), n(written.measures.textOverlaps),
+        n(theirs.textOverlaps));
+    row("time", seconds(ours.seconds), seconds(written.seconds), seconds(dotSeconds));
   }
   return 0;
 }

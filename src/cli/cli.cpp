@@ -24,7 +24,7 @@ constexpr Command kCommands[] = {
     {"export", "export FILE", runExport},
     {"events", "events FILE", runEvents},
     {"kinship", "kinship FILE A B", runKinship},
-    {"layout", "layout FILE [--measures] [--written-search]", runLayout},
+    {"layout", "layout FILE [--measures] [--written-search | --written-placement]", runLayout},
     {"analyse", "analyse FILE", runAnalyse},
     {"layers", "layers FILE", runLayers},
     {"open", "open FILE [--password-stdin]", runOpen},

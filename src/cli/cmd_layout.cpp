@@ -21,13 +21,14 @@ doc::Json number(double value) {
 
 }  // namespace
 
-// layout FILE [--measures] [--written-search]: the automatic layout of the
+// layout FILE [--measures] [--written-search | --written-placement]: the automatic layout of the
 // genogram in FILE, with the order it remembers and the score of the chosen
 // placement. --measures adds what can be compared with another program's
 // layout (crossings of straight segments, couples apart, texts over a symbol
-// or another text, the time taken); --written-search leaves out the
-// crossing-reduction stage and the room made for couple labels (the layout
-// as it was before both).
+// or another text, the faults a drawing must never show, the time taken);
+// --written-search leaves out the crossing-reduction stage, the room made
+// for couple labels and the balanced placement (the layout as it was before
+// them); --written-placement leaves out the balanced placement alone.
 int runLayout(std::span<const std::string> args, Io io) {
   std::optional<std::string> file;
   bool measures = false;
@@ -36,7 +37,9 @@ int runLayout(std::span<const std::string> args, Io io) {
     if (arg == "--measures") {
       measures = true;
     } else if (arg == "--written-search") {
-      options = {.reduceCrossings = false, .roomForCoupleLabels = false};
+      options = {.reduceCrossings = false, .roomForCoupleLabels = false, .balancedPlacement = false};
+    } else if (arg == "--written-placement") {
+      options.balancedPlacement = false;
     } else if (!file && !arg.starts_with("--")) {
       file = arg;
     } else {
@@ -45,7 +48,7 @@ int runLayout(std::span<const std::string> args, Io io) {
     }
   }
   if (!file || args.size() > 3) {
-    io.err << "usage: genogramme-cli layout FILE [--measures] [--written-search]\n";
+    io.err << "usage: genogramme-cli layout FILE [--measures] [--written-search | --written-placement]\n";
     return kUsage;
   }
   const std::optional<DocumentLists> lists = readDocumentLists(*file, io);
@@ -70,6 +73,10 @@ int runLayout(std::span<const std::string> args, Io io) {
     output["measures"] = {{"straightCrossings", m.straight.fil + m.straight.conj},
                           {"couplesApart", m.couplesApart},
                           {"textOverlaps", m.textOverlaps},
+                          {"symbolsOnForeignLines", m.faults.symbolsOnForeignLines},
+                          {"personsBetweenPartners", m.faults.personsBetweenPartners},
+                          {"sibshipsOffCentre", m.faults.sibshipsOffCentre},
+                          {"faults", m.faults.details},
                           {"milliseconds", std::round(milliseconds * 100) / 100}};
   }
   io.out << output.dump(2) << "\n";

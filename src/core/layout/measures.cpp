@@ -101,6 +101,7 @@ LayoutMeasures measureLayout(const std::vector<doc::Node>& nodes, const std::vec
   if (const auto drawing = notation::standaloneDrawing(nodes, edges, {})) {
     measures.textOverlaps = notation::countTextOverlaps(*drawing, nodes);
   }
+  measures.faults = checkInvariants(nodes, edges);
   return measures;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/document/model.h"
 #include "core/layout/crossings.h"
+#include "core/layout/invariants.h"
 
 namespace geno::layout {
 
@@ -37,6 +38,7 @@ struct LayoutMeasures {
   CrossingCount straight;
   int couplesApart = 0;
   int textOverlaps = 0;  // texts over a symbol or another text in the standalone drawing
+  InvariantFaults faults;
 };
 
 // The measures of the nodes at their own positions.

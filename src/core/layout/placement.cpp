@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/document/graph.h"
+#include "core/layout/union_rows.h"
 #include "core/notation/line_style.h"
 
 namespace geno::layout {
@@ -25,7 +26,6 @@ constexpr double kPinnedClearance = 20;
 constexpr double kPinnedRowTolerance = 60;
 constexpr int kPinnedPasses = 3;
 constexpr int kCompactionPasses = 2;
-constexpr int kUnionLevelBumps = 8;
 constexpr double kStrayStep = 130;
 constexpr double kLabelSize = 11;
 constexpr double kLabelBoldWidening = 1.1;  // couple labels are semi-bold
@@ -36,8 +36,8 @@ bool has(double x) { return !std::isnan(x); }
 
 class Placer {
  public:
-  Placer(const std::vector<doc::Node>& nodes, const Structure& s, const RowOrder& order)
-      : nodes_(nodes), s_(s), order_(order), x_(nodes.size(), kNone) {}
+  Placer(const std::vector<doc::Node>& nodes, const Structure& s, const RowOrder& order, bool gatherStrays)
+      : nodes_(nodes), s_(s), order_(order), gatherStrays_(gatherStrays), x_(nodes.size(), kNone) {}
 
   std::vector<doc::Position> run() {
     placeRows();
@@ -51,7 +51,7 @@ class Placer {
       if (s_.mirror[i] && has(x_[i])) x_[i] = origin + (origin - x_[i]);
     }
     compact();
-    straySiblings();
+    if (gatherStrays_) straySiblings();
     pinned();
     spaceSortedRows();
     patientBackToZero();
@@ -63,14 +63,7 @@ class Placer {
   }
 
  private:
-  double spacing(int a, int b) const {
-    if (!s_.related(a, b)) return kUnrelatedSpacing;
-    if (!s_.partnerSpacing.empty()) {
-      if (s_.isUnion[a] && isPartner(b, a)) return s_.partnerSpacing[a];
-      if (s_.isUnion[b] && isPartner(a, b)) return s_.partnerSpacing[b];
-    }
-    return s_.isUnion[a] || s_.isUnion[b] ? kUnionSpacing : kPersonSpacing;
-  }
+  double spacing(int a, int b) const { return s_.spacing(a, b); }
 
   // An unpinned patient away from 0 is brought back, every unpinned node
   // with it, so that the family stands round it as before.
@@ -87,10 +80,7 @@ class Placer {
     return std::any_of(s_.pinned.begin(), s_.pinned.end(), [](char pinned) { return pinned != 0; });
   }
 
-  bool isPartner(int person, int u) const {
-    const auto& partners = s_.parentsByUnion[u];
-    return std::find(partners.begin(), partners.end(), person) != partners.end();
-  }
+  bool isPartner(int person, int u) const { return s_.isPartner(person, u); }
 
   double ownX(std::size_t i) const { return std::isfinite(nodes_[i].position.x) ? nodes_[i].position.x : 0; }
 
@@ -758,58 +748,17 @@ class Placer {
   // --- result, with the union rows ----------------------------------------
 
   std::vector<doc::Position> result() {
-    const std::size_t n = x_.size();
-    std::vector<double> x(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    std::vector<double> x(x_.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
       x[i] = s_.pinned[i] ? ownX(i) : (has(x_[i]) && std::isfinite(x_[i]) ? x_[i] : 0);
     }
-    const auto centre = [&](int node) { return x[node] + (s_.isUnion[node] ? kHalfUnion : kHalfPerson); };
-    std::vector<int> level(n, 0);
-    for (std::size_t p = 0; p < n; ++p) {
-      if (s_.isUnion[p]) continue;
-      const std::vector<int>& unions = s_.unionsByPerson[p];
-      std::vector<std::pair<double, double>> spans;
-      for (int u : unions) {
-        double lo = std::min(centre(static_cast<int>(p)), centre(u));
-        double hi = std::max(centre(static_cast<int>(p)), centre(u));
-        for (int partner : s_.parentsByUnion[u]) {
-          lo = std::min(lo, centre(partner));
-          hi = std::max(hi, centre(partner));
-        }
-        spans.emplace_back(lo, hi);
-      }
-      for (std::size_t k = 0; k < unions.size(); ++k) {
-        for (std::size_t j = 0; j < k; ++j) {
-          if (spans[j].first < spans[k].second && spans[k].first < spans[j].second) {
-            level[unions[k]] = std::max(level[unions[k]], level[unions[j]] + 1);
-          }
-        }
-      }
-    }
-    std::vector<doc::Position> positions(n);
-    std::map<std::pair<double, double>, char> taken;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (s_.pinned[i]) {
-        const doc::Position& own = nodes_[i].position;
-        positions[i] = {std::isfinite(own.x) ? own.x : 0, std::isfinite(own.y) ? own.y : 0};
-        continue;
-      }
-      const double rowY = kRowHeight * s_.generation[i];
-      if (!s_.isUnion[i]) {
-        positions[i] = {x[i], rowY};
-        continue;
-      }
-      double y = rowY + kUnionRowOffset - kUnionLevelStep * level[i];
-      for (int bump = 0; bump < kUnionLevelBumps && taken.count({x[i], y}); ++bump) y -= kUnionLevelStep;
-      taken[{x[i], y}] = 1;
-      positions[i] = {x[i], y};
-    }
-    return positions;
+    return withUnionRows(nodes_, s_, x);
   }
 
   const std::vector<doc::Node>& nodes_;
   const Structure& s_;
   const RowOrder& order_;
+  bool gatherStrays_;
   std::vector<double> x_;
   std::map<int, std::vector<int>> sourcesByGeneration_;
   std::unordered_map<int, std::vector<std::pair<double, double>>> coupleSpans_;  // by row, while strays move
@@ -841,8 +790,8 @@ void makeRoomForCoupleLabels(Structure& structure, const std::vector<doc::Node>&
 }
 
 std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
-                                      const RowOrder& order) {
-  return Placer(nodes, structure, order).run();
+                                      const RowOrder& order, bool gatherStrays) {
+  return Placer(nodes, structure, order, gatherStrays).run();
 }
 
 }  // namespace geno::layout

@@ -18,9 +18,6 @@
 namespace geno::layout {
 
 inline constexpr double kRowHeight = 230;
-inline constexpr double kPersonSpacing = 130;
-inline constexpr double kUnionSpacing = 60;
-inline constexpr double kUnrelatedSpacing = 240;
 inline constexpr double kUnionRowOffset = 34;
 inline constexpr double kUnionLevelStep = 16;
 
@@ -32,8 +29,11 @@ void makeRoomForCoupleLabels(Structure& structure, const std::vector<doc::Node>&
                              const std::vector<doc::Edge>& edges);
 
 // Positions for every node, in node order. Pinned persons keep their own
-// position; a node the order does not hold gets x = 0.
+// position; a node the order does not hold gets x = 0. Without gathering
+// strays, an unmarried sibling the order puts away from its sibship stays
+// where the order put it (the balanced placement starts from that, so that
+// a sibling beside a sister's husband is not sent past the patient).
 std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
-                                      const RowOrder& order);
+                                      const RowOrder& order, bool gatherStrays = true);
 
 }  // namespace geno::layout

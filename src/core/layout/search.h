@@ -12,6 +12,7 @@
 #include "core/document/model.h"
 #include "core/layout/crossings.h"
 #include "core/layout/placement.h"
+#include "core/layout/remembered_order.h"
 #include "core/layout/structure.h"
 
 namespace geno::layout {
@@ -46,6 +47,10 @@ struct LayoutOptions {
   bool reduceCrossings = true;
   // Couples whose label needs it stand further apart (placement.h).
   bool roomForCoupleLabels = true;
+  // Every order also placed with parents and children drawn toward each
+  // other (balanced_placement.h); the better placement wins. Off: the
+  // written placement alone.
+  bool balancedPlacement = true;
 };
 
 // A remembered order stays unless the written search alone gains at least a
@@ -53,16 +58,6 @@ struct LayoutOptions {
 // the best order found by any means replaces it.
 LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
                             const std::optional<doc::OrdreDisposition>& remembered, const LayoutOptions& options = {});
-
-// The remembered order applied to an order: each row that has a remembered
-// list is sorted stably by each id's first place in it, unknown ids after.
-RowOrder applyRememberedOrder(const RowOrder& order, const std::vector<doc::Node>& nodes,
-                              const doc::OrdreDisposition& remembered);
-
-// The order as it is remembered: generation numbers as decimal text, the
-// non-negative ones first in ascending order, then the negative ones
-// ascending (the member order of the stored object).
-doc::OrdreDisposition serialiseOrder(const RowOrder& order, const std::vector<doc::Node>& nodes);
 
 // The score of given positions (in node order) against the positions before
 // the run; exposed for tests and tools that check a layout independently.

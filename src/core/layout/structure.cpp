@@ -357,6 +357,20 @@ std::vector<int> labelYears(std::string_view text) {
   return years;
 }
 
+bool Structure::isPartner(int person, int u) const {
+  const auto& partners = parentsByUnion[u];
+  return std::find(partners.begin(), partners.end(), person) != partners.end();
+}
+
+double Structure::spacing(int a, int b) const {
+  if (!related(a, b)) return kUnrelatedSpacing;
+  if (!partnerSpacing.empty()) {
+    if (isUnion[a] && isPartner(b, a)) return partnerSpacing[a];
+    if (isUnion[b] && isPartner(a, b)) return partnerSpacing[b];
+  }
+  return isUnion[a] || isUnion[b] ? kUnionSpacing : kPersonSpacing;
+}
+
 int findPatient(const std::vector<doc::Node>& nodes) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     if (doc::isPerson(nodes[i]) && doc::isPatient(nodes[i])) return static_cast<int>(i);

@@ -22,6 +22,11 @@
 
 namespace geno::layout {
 
+// Least distances between neighbours of a row.
+inline constexpr double kPersonSpacing = 130;
+inline constexpr double kUnionSpacing = 60;
+inline constexpr double kUnrelatedSpacing = 240;
+
 // Generation number → node indices from left to right.
 using RowOrder = std::map<int, std::vector<int>>;
 
@@ -59,6 +64,13 @@ struct Structure {
     if (rootOf[a] == rootOf[b]) return true;
     return parentUnionOfPerson[a] >= 0 && parentUnionOfPerson[a] == parentUnionOfPerson[b];
   }
+
+  bool isPartner(int person, int u) const;
+
+  // The least distance between two neighbours of a row: wider between
+  // unrelated families, narrower beside a union point, and a couple's own
+  // room for its label.
+  double spacing(int a, int b) const;
 };
 
 // A union's date is the smallest year found in its couple lines' label text,

@@ -72,8 +72,8 @@ TEST(LayoutRecord, PositionsAndOrdersAreThoseRecorded) {
   const testdata::Family intermarried = testdata::syntheticFamily(testdata::intermarriedFamilyOptions(600));
   const std::vector<Recorded> families{
       {"example", example.value().nodes, example.value().edges, 0x3a704813e58e838a, 0xf6f9f30b767cb05a, 0x9ee5605da524c8a5},
-      {"generated 500", generated.nodes, generated.edges, 0x14b4d053fbeea9e2, 0x413220edac357410, 0xd2ff9feec70c1f7f},
-      {"intermarried 600", intermarried.nodes, intermarried.edges, 0xa337ec7883b88252, 0x0abb6d711d5ab5e1, 0xcd87e1b01521a1f2},
+      {"generated 500", generated.nodes, generated.edges, 0x71eae4f27464ed7e, 0x54de1c9bfcb58c06, 0x71eae4f27464ed7e},
+      {"intermarried 600", intermarried.nodes, intermarried.edges, 0xee9b7d3c29f693f4, 0xec9d45bfdfa2b9aa, 0x1ffe6daefaac2647},
   };
   for (const Recorded& f : families) {
     const LayoutResult laidOut = layoutGenogram(f.nodes, f.edges, std::nullopt);
