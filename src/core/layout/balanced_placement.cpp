@@ -70,6 +70,12 @@ class Balancer {
   Balancer(const std::vector<doc::Node>& nodes, const Structure& s, const std::vector<doc::Position>& written)
       : nodes_(nodes), s_(s), written_(written), x_(nodes.size()) {
     for (std::size_t i = 0; i < nodes.size(); ++i) x_[i] = written[i].x;
+    sources_.resize(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (s.isUnion[i]) continue;
+      sources_[i] = s.unionsByPerson[i];
+      if (!s.childrenByUnion[i].empty()) sources_[i].push_back(static_cast<int>(i));
+    }
     // A pinned person stands in whichever row it was pinned near, as an
     // obstacle the others keep clear of.
     std::map<int, std::vector<int>> byGeneration;
@@ -158,7 +164,8 @@ class Balancer {
     const Row& row = rows_[r];
     const int g = generationOf_[r];
     const std::size_t n = row.persons.size();
-    std::vector<Pull> pulls(n);
+    std::vector<Pull>& pulls = pulls_;
+    pulls.assign(n, Pull{});
     for (std::size_t k = 0; k < n; ++k) {
       const int person = row.persons[k];
       if (s_.pinned[person] || person == s_.patient) {
@@ -180,7 +187,7 @@ class Balancer {
         pulls[k].add(x_[person] + shift, 1);
       }
       if (!up) continue;
-      for (int source : sourcesOf(person)) {
+      for (int source : sources_[person]) {
         double sum = 0;
         int count = 0;
         for (int child : s_.childrenByUnion[source]) {
@@ -197,14 +204,11 @@ class Balancer {
     // Least squares under "at least the gap" (exactly, side by side): with
     // every offset taken out, the positions must not decrease, which pooling
     // adjacent violators solves exactly.
-    std::vector<double> offset(n, 0);
+    std::vector<double>& offset = offset_;
+    offset.assign(n, 0);
     for (std::size_t k = 1; k < n; ++k) offset[k] = offset[k - 1] + row.gap[k - 1];
-    struct Block {
-      Pull pull;
-      std::size_t first;
-      std::size_t last;
-    };
-    std::vector<Block> blocks;
+    std::vector<Block>& blocks = blocks_;
+    blocks.clear();
     for (std::size_t k = 0; k < n;) {
       Block b{{}, k, k};
       for (;;) {
@@ -244,20 +248,24 @@ class Balancer {
     return (lo + hi) / 2;
   }
 
-  // The filiation sources the person stands over: its unions, and itself
-  // when it is the single parent of a child.
-  std::vector<int> sourcesOf(int person) const {
-    std::vector<int> sources = s_.unionsByPerson[person];
-    if (!s_.childrenByUnion[person].empty()) sources.push_back(person);
-    return sources;
-  }
-
   const std::vector<doc::Node>& nodes_;
   const Structure& s_;
   const std::vector<doc::Position>& written_;
   std::vector<double> x_;
   std::vector<Row> rows_;
   std::vector<int> generationOf_;
+  // The filiation sources each person stands over: its unions, and itself
+  // when it is the single parent of a child.
+  std::vector<std::vector<int>> sources_;
+  // Scratch space of one row's solution.
+  struct Block {
+    Pull pull;
+    std::size_t first;
+    std::size_t last;
+  };
+  std::vector<Pull> pulls_;
+  std::vector<double> offset_;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -51,8 +50,8 @@ bool segmentEntersBox(notation::Point a, notation::Point b, double x0, double y0
 
 class Checker {
  public:
-  Checker(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges)
-      : nodes_(nodes), edges_(edges) {
+  Checker(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, bool named)
+      : nodes_(nodes), edges_(edges), named_(named) {
     const int patient = findPatient(nodes);
     const Generations generations = computeGenerations(
         nodes, edges, patient >= 0 ? std::optional<std::string_view>(nodes[patient].id) : std::nullopt);
@@ -107,7 +106,17 @@ class Checker {
     const std::vector<doc::Edge> shown = withDisplayMarks(nodes_, edges_);
     const notation::LineScene scene = notation::makeLineScene(nodes_, shown);
     const notation::EdgeDisplays displays = notation::strokeDisplays(scene);
-    std::set<std::pair<std::size_t, int>> found;  // (edge, person)
+    // Each line's persons gathered, then counted once each.
+    std::vector<int> persons;
+    const auto count = [&](std::size_t e) {
+      std::sort(persons.begin(), persons.end());
+      persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+      for (int person : persons) {
+        ++faults_.symbolsOnForeignLines;
+        if (named_) note(id(person) + " on the line " + std::string(scene.edges[e].id));
+      }
+      persons.clear();
+    };
     for (std::size_t e = 0; e < scene.edges.size(); ++e) {
       const notation::SceneEdge& edge = scene.edges[e];
       if (!edge.hasEnds()) continue;
@@ -116,36 +125,26 @@ class Checker {
       if (edge.kind == notation::LineKind::kEmotional && !sameRow(y(edge.source), y(edge.target))) continue;
       for (const auto style : {notation::FiliationStyle::kCanvas, notation::FiliationStyle::kStandalone}) {
         for (const notation::Polyline& stroke : notation::lineStrokes(scene, e, displays[e], style)) {
-          for (std::size_t k = 1; k < stroke.size(); ++k) {
-            checkSegment(stroke[k - 1], stroke[k], edge, e, found);
-          }
+          for (std::size_t k = 1; k < stroke.size(); ++k) checkSegment(stroke[k - 1], stroke[k], edge, persons);
         }
       }
-    }
-    // Under a twin bracket stands the twin birth alone: anyone else between
-    // the twins reads as born with them.
-    for (std::size_t e = 0; e < scene.edges.size(); ++e) {
-      const notation::SceneEdge& edge = scene.edges[e];
-      if (edge.kind != notation::LineKind::kTwin || !edge.hasEnds() || !sameRow(y(edge.source), y(edge.target))) {
-        continue;
+      // Under a twin bracket stands the twin birth alone: anyone else
+      // between the twins reads as born with them.
+      if (edge.kind == notation::LineKind::kTwin && sameRow(y(edge.source), y(edge.target))) {
+        const double lo = std::min(centre(edge.source), centre(edge.target));
+        const double hi = std::max(centre(edge.source), centre(edge.target));
+        const int set = s_.twinSet[edge.source];
+        for (int p : rows_.at(y(edge.source))) {
+          if (centre(p) <= lo || centre(p) >= hi || p == edge.source || p == edge.target) continue;
+          if (set < 0 || s_.twinSet[p] != set) persons.push_back(p);
+        }
       }
-      const double lo = std::min(centre(edge.source), centre(edge.target));
-      const double hi = std::max(centre(edge.source), centre(edge.target));
-      const int set = s_.twinSet[edge.source];
-      for (int p : rows_.at(y(edge.source))) {
-        if (centre(p) <= lo || centre(p) >= hi || p == edge.source || p == edge.target) continue;
-        if (set >= 0 && s_.twinSet[p] == set) continue;
-        found.emplace(e, p);
-      }
-    }
-    for (const auto& [e, person] : found) {
-      ++faults_.symbolsOnForeignLines;
-      faults_.details.push_back(id(person) + " on the line " + std::string(scene.edges[e].id));
+      count(e);
     }
   }
 
-  void checkSegment(notation::Point a, notation::Point b, const notation::SceneEdge& edge, std::size_t e,
-                    std::set<std::pair<std::size_t, int>>& found) const {
+  void checkSegment(notation::Point a, notation::Point b, const notation::SceneEdge& edge,
+                    std::vector<int>& found) const {
     const double top = std::min(a.y, b.y) - 2 * kHalfPerson;
     const double bottom = std::max(a.y, b.y);
     for (auto row = rows_.lower_bound(top); row != rows_.end() && row->first <= bottom; ++row) {
@@ -157,7 +156,7 @@ class Checker {
         if (excused(p, edge.source, edge.target)) continue;
         if (segmentEntersBox(a, b, x(p) + kBoxInset, y(p) + kBoxInset, x(p) + 2 * kHalfPerson - kBoxInset,
                              y(p) + 2 * kHalfPerson - kBoxInset)) {
-          found.emplace(e, p);
+          found.push_back(p);
         }
       }
     }
@@ -179,7 +178,7 @@ class Checker {
             if (p == a || p == b || centre(p) <= lo || centre(p) >= hi) continue;
             if (ownOtherPartner(a, p) || ownOtherPartner(b, p)) continue;
             ++faults_.personsBetweenPartners;
-            faults_.details.push_back(id(p) + " between " + id(a) + " and " + id(b));
+            if (named_) note(id(p) + " between " + id(a) + " and " + id(b));
           }
         }
       }
@@ -224,14 +223,21 @@ class Checker {
                                 : to + 1 == row.size() || x(row[to + 1]) - (x(row[to]) + d) >= s_.spacing(row[to], row[to + 1]);
         if (!room) continue;
         ++faults_.sibshipsOffCentre;
-        faults_.details.push_back("the children of " + id(static_cast<int>(source)) + " off its middle by " +
-                                  std::to_string(static_cast<int>(std::lround(d))));
+        if (named_) {
+          note("the children of " + id(static_cast<int>(source)) + " off its middle by " +
+               std::to_string(static_cast<int>(std::lround(d))));
+        }
       }
     }
   }
 
+  void note(std::string detail) {
+    if (named_) faults_.details.push_back(std::move(detail));
+  }
+
   const std::vector<doc::Node>& nodes_;
   const std::vector<doc::Edge>& edges_;
+  bool named_;
   Structure s_;
   std::map<double, std::vector<int>> rows_;  // persons by y, then x
   InvariantFaults faults_;
@@ -239,8 +245,9 @@ class Checker {
 
 }  // namespace
 
-InvariantFaults checkInvariants(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
-  return Checker(nodes, edges).run();
+InvariantFaults checkInvariants(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                                bool named) {
+  return Checker(nodes, edges, named).run();
 }
 
 }  // namespace geno::layout

@@ -32,6 +32,8 @@ struct InvariantFaults {
   int total() const { return symbolsOnForeignLines + personsBetweenPartners + sibshipsOffCentre; }
 };
 
-InvariantFaults checkInvariants(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
+// `named`: with a line of details per fault (a count alone is cheaper).
+InvariantFaults checkInvariants(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                                bool named = true);
 
 }  // namespace geno::layout

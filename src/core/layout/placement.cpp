@@ -9,7 +9,6 @@
 
 #include "core/document/graph.h"
 #include "core/layout/union_rows.h"
-#include "core/notation/line_style.h"
 
 namespace geno::layout {
 
@@ -27,10 +26,6 @@ constexpr double kPinnedRowTolerance = 60;
 constexpr int kPinnedPasses = 3;
 constexpr int kCompactionPasses = 2;
 constexpr double kStrayStep = 130;
-constexpr double kLabelSize = 11;
-constexpr double kLabelBoldWidening = 1.1;  // couple labels are semi-bold
-constexpr double kLabelMargin = 6;          // on each side, clear of the symbols
-constexpr double kLabelWidest = 320;        // a longer label wraps
 
 bool has(double x) { return !std::isnan(x); }
 
@@ -51,7 +46,13 @@ class Placer {
       if (s_.mirror[i] && has(x_[i])) x_[i] = origin + (origin - x_[i]);
     }
     compact();
-    if (gatherStrays_) straySiblings();
+    if (gatherStrays_) {
+      const std::vector<double> before = x_;
+      straySiblings();
+      straysMoved_ = !std::equal(before.begin(), before.end(), x_.begin(), [](double a, double b) {
+        return a == b || (std::isnan(a) && std::isnan(b));
+      });
+    }
     pinned();
     spaceSortedRows();
     patientBackToZero();
@@ -759,6 +760,11 @@ class Placer {
   const Structure& s_;
   const RowOrder& order_;
   bool gatherStrays_;
+
+ public:
+  bool straysMoved_ = false;
+
+ private:
   std::vector<double> x_;
   std::map<int, std::vector<int>> sourcesByGeneration_;
   std::unordered_map<int, std::vector<std::pair<double, double>>> coupleSpans_;  // by row, while strays move
@@ -766,32 +772,12 @@ class Placer {
 
 }  // namespace
 
-void makeRoomForCoupleLabels(Structure& structure, const std::vector<doc::Node>& nodes,
-                             const std::vector<doc::Edge>& edges) {
-  std::unordered_map<std::string_view, int> index;
-  for (std::size_t i = 0; i < nodes.size(); ++i) index.try_emplace(nodes[i].id, static_cast<int>(i));
-  bool any = false;
-  std::vector<double> spacing(nodes.size(), kUnionSpacing);
-  for (const doc::Edge& edge : edges) {
-    // The label is drawn once per union, from the partner entering on its right.
-    if (!doc::isCoupleEdge(edge) || edge.targetHandle != doc::handle::kUnionRight) continue;
-    const auto u = index.find(edge.target);
-    if (u == index.end() || !structure.isUnion[u->second] || structure.parentsByUnion[u->second].size() != 2) continue;
-    const std::string label = notation::lineLabelText(edge.data);
-    if (label.empty()) continue;
-    const double width = notation::renderedTextWidth(label, kLabelSize) * kLabelBoldWidening;
-    const double between = 2 * kUnionSpacing - 2 * kHalfPerson;  // the gap between the partners' symbols
-    if (width + 2 * kLabelMargin <= between) continue;
-    const double needed = std::min(width, kLabelWidest) + 2 * kLabelMargin + 2 * kHalfPerson;
-    spacing[u->second] = std::max(spacing[u->second], needed / 2);
-    any = true;
-  }
-  if (any) structure.partnerSpacing = std::move(spacing);
-}
-
 std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
-                                      const RowOrder& order, bool gatherStrays) {
-  return Placer(nodes, structure, order, gatherStrays).run();
+                                      const RowOrder& order, bool gatherStrays, bool* straysMoved) {
+  Placer placer(nodes, structure, order, gatherStrays);
+  std::vector<doc::Position> positions = placer.run();
+  if (straysMoved) *straysMoved = placer.straysMoved_;
+  return positions;
 }
 
 }  // namespace geno::layout

@@ -32,8 +32,10 @@ void makeRoomForCoupleLabels(Structure& structure, const std::vector<doc::Node>&
 // position; a node the order does not hold gets x = 0. Without gathering
 // strays, an unmarried sibling the order puts away from its sibship stays
 // where the order put it (the balanced placement starts from that, so that
-// a sibling beside a sister's husband is not sent past the patient).
+// a sibling beside a sister's husband is not sent past the patient);
+// `straysMoved` tells whether gathering moved anyone (when not, both ways
+// give the same positions).
 std::vector<doc::Position> placeOrder(const std::vector<doc::Node>& nodes, const Structure& structure,
-                                      const RowOrder& order, bool gatherStrays = true);
+                                      const RowOrder& order, bool gatherStrays = true, bool* straysMoved = nullptr);
 
 }  // namespace geno::layout

@@ -370,7 +370,12 @@ class Search {
  public:
   Search(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Structure& s,
          bool balanced)
-      : nodes_(nodes), s_(s), balanced_(balanced), scorer_(nodes, edges, s), moves_(nodes, s) {}
+      : nodes_(nodes),
+        s_(s),
+        balanced_(balanced),
+        scorer_(nodes, edges, s),
+        balancedScorer_(nodes, edges, s),
+        moves_(nodes, s) {}
 
   // The searches meet the same orders again (the flipped start, a move
   // undone by another): an order already placed and scored is taken back.
@@ -393,14 +398,15 @@ class Search {
     std::vector<Candidate> result;
     Candidate c;
     c.order = order;
-    c.positions = placeOrder(nodes_, s_, order);
+    bool straysMoved = false;
+    c.positions = placeOrder(nodes_, s_, order, true, &straysMoved);
     c.score = scorer_.score(c.positions);
     c.value = c.score.value();
     result.push_back(c);
     if (balanced_) {
-      c.positions = balancePlacement(nodes_, s_, placeOrder(nodes_, s_, order, false));
+      c.positions = balancePlacement(nodes_, s_, straysMoved ? placeOrder(nodes_, s_, order, false) : c.positions);
       if (c.positions != result.front().positions) {
-        c.score = scorer_.score(c.positions);
+        c.score = balancedScorer_.score(c.positions);
         c.value = c.score.value();
         result.push_back(std::move(c));
       }
@@ -492,6 +498,10 @@ class Search {
   const Structure& s_;
   bool balanced_;
   Scorer scorer_;
+  // The balanced placements scored apart: a scorer redraws only the lines
+  // that moved since its last placement, and one candidate's placement of
+  // each kind is close to the next one's of the same kind.
+  Scorer balancedScorer_;
   Moves moves_;
   std::unordered_multimap<std::size_t, Candidate> evaluated_;  // by the order's hash
 };
@@ -564,7 +574,7 @@ Candidate bestFound(Search& search, const Structure& structure, Candidate writte
 int drawnFaults(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Candidate& c) {
   std::vector<doc::Node> placed = nodes;
   for (std::size_t i = 0; i < placed.size(); ++i) placed[i].position = c.positions[i];
-  const InvariantFaults faults = checkInvariants(placed, edges);
+  const InvariantFaults faults = checkInvariants(placed, edges, false);
   return faults.symbolsOnForeignLines + faults.personsBetweenPartners;
 }
 
@@ -641,7 +651,7 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       const auto judged = [&](const Candidate& c) {
         std::vector<doc::Node> placed = nodes;
         for (std::size_t i = 0; i < placed.size(); ++i) placed[i].position = c.positions[i];
-        return OrderJudgement{checkInvariants(placed, edges).total(), c.value};
+        return OrderJudgement{checkInvariants(placed, edges, false).total(), c.value};
       };
       const OrderJudgement a = judged(both[0]);
       const OrderJudgement b = judged(both[1]);
