@@ -195,6 +195,28 @@ class Checker {
     return {first, last};
   }
 
+  // Whether the persons from `first` to `last` of a row, with the partners
+  // joined to either end, can move by d without coming closer to their
+  // neighbours than the spacing allows. Nobody moves a pinned person or the
+  // patient. `over`: the persons move as the parents of that source, and
+  // none may stand under parents of their own nor have other children,
+  // whose sibships would move off their own union points.
+  bool canShift(const std::vector<int>& row, std::size_t first, std::size_t last, double d, int over = -1) const {
+    const auto [from, to] = movingSpan(row, first, last);
+    for (std::size_t k = from; k <= to; ++k) {
+      const int p = row[k];
+      if (s_.pinned[p] || p == s_.patient) return false;
+      if (over < 0) continue;
+      if (s_.parentUnionOfPerson[p] >= 0) return false;
+      if (p != over && !s_.childrenByUnion[p].empty()) return false;
+      for (int u : s_.unionsByPerson[p]) {
+        if (u != over && !s_.childrenByUnion[u].empty()) return false;
+      }
+    }
+    return d < 0 ? from == 0 || x(row[from]) + d - x(row[from - 1]) >= s_.spacing(row[from - 1], row[from])
+                 : to + 1 == row.size() || x(row[to + 1]) - (x(row[to]) + d) >= s_.spacing(row[to], row[to + 1]);
+  }
+
   void sibshipsOffCentre() {
     for (std::size_t source = 0; source < nodes_.size(); ++source) {
       const std::vector<int>& children = s_.childrenByUnion[source];
@@ -205,7 +227,6 @@ class Checker {
         const std::vector<int>& row = rows_.at(rowY);
         std::size_t first = row.size();
         std::size_t last = 0;
-        bool pinned = false;
         for (std::size_t k = 0; k < row.size(); ++k) {
           if (std::find(group.begin(), group.end(), row[k]) == group.end()) continue;
           first = std::min(first, k);
@@ -214,13 +235,25 @@ class Checker {
         const double middle = (centre(row[first]) + centre(row[last])) / 2;
         const double d = centre(static_cast<int>(source)) - middle;
         if (std::abs(d) <= kCentred) continue;
-        const auto [from, to] = movingSpan(row, first, last);
-        // The patient stands at 0 and a pinned person where it was put: a
-        // sibship holding either stays, and its parents come over it.
-        for (std::size_t k = from; k <= to; ++k) pinned = pinned || s_.pinned[row[k]] || row[k] == s_.patient;
-        if (pinned) continue;
-        const bool room = d < 0 ? from == 0 || x(row[from]) + d - x(row[from - 1]) >= s_.spacing(row[from - 1], row[from])
-                                : to + 1 == row.size() || x(row[to + 1]) - (x(row[to]) + d) >= s_.spacing(row[to], row[to + 1]);
+        // The children may come under the union point, or else the parents
+        // over the children: the patient stands at 0 and a pinned person
+        // where it was put, and parents with parents of their own stay
+        // under them.
+        bool room = canShift(row, first, last, d);
+        if (!room) {
+          std::vector<int> parents = s_.isUnion[source] ? s_.parentsByUnion[source] : std::vector<int>{static_cast<int>(source)};
+          if (!parents.empty()) {
+            const std::vector<int>& parentRow = rows_.at(y(parents.front()));
+            std::size_t pf = parentRow.size();
+            std::size_t pl = 0;
+            for (std::size_t k = 0; k < parentRow.size(); ++k) {
+              if (std::find(parents.begin(), parents.end(), parentRow[k]) == parents.end()) continue;
+              pf = std::min(pf, k);
+              pl = std::max(pl, k);
+            }
+            room = pf <= pl && canShift(parentRow, pf, pl, -d, static_cast<int>(source));
+          }
+        }
         if (!room) continue;
         ++faults_.sibshipsOffCentre;
         if (named_) {
