@@ -14,6 +14,7 @@ namespace {
 constexpr int kExchangePasses = 4;
 constexpr int kRounds = 12;
 constexpr int kIdleRounds = 3;
+constexpr int kMedianRounds = 8;
 // Groups compared while sifting, over all rounds: a few rounds of a
 // 2,000-node genogram, about 0.1 s.
 constexpr long long kSiftBudget = 2'000'000;
@@ -41,23 +42,26 @@ class Reducer {
     return result;
   }
 
+  // Sweeps key each unit by the barycentre of its neighbours' places, or by
+  // their median as dot does (one far neighbour does not drag a unit across
+  // the row).
+  void useMedians() { medians_ = true; }
+
   // Each row from the top, its units by the barycentre of their parents'
   // places; a unit without parents in the row above keeps its own place.
   void sweepDown() {
     for (Row& row : rows_) {
       std::vector<std::pair<std::pair<double, int>, int>> keyed;  // ((barycentre, birth rank), unit)
       for (int unit : row.units) {
-        double sum = 0;
-        int count = 0;
         int rank = 0;
+        values_.clear();
         for (int m : units_[unit]) {
           const int source = parentAbove(m, row);
           if (source < 0) continue;
-          if (count == 0) rank = birthRank(source, m);
-          sum += pos_[source];
-          ++count;
+          if (values_.empty()) rank = birthRank(source, m);
+          values_.push_back(pos_[source]);
         }
-        const double bary = anchored_[unit] ? -1 : (count > 0 ? sum / count : unitPlace(unit));
+        const double bary = anchored_[unit] ? -1 : (!values_.empty() ? middle() : unitPlace(unit));
         keyed.push_back({{bary, rank}, unit});
       }
       std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -74,20 +78,20 @@ class Reducer {
       std::vector<Group> groups = groupsOf(row, false);
       std::vector<std::pair<double, std::size_t>> keyed;
       for (std::size_t k = 0; k < groups.size(); ++k) {
-        double sum = 0;
-        int count = 0;
         double own = 0;
+        values_.clear();
         for (int unit : groups[k].units) {
           own += unitPlace(unit);
           for (int m : units_[unit]) {
             for (int child : s_.childrenByUnion[m]) {
-              if (!below(child, row)) continue;
-              sum += pos_[child];
-              ++count;
+              if (below(child, row)) values_.push_back(pos_[child]);
             }
           }
         }
-        keyed.emplace_back(anchoredGroup(groups[k]) ? -1 : (count > 0 ? sum / count : own / static_cast<double>(groups[k].units.size())), k);
+        keyed.emplace_back(anchoredGroup(groups[k]) ? -1
+                                                    : (!values_.empty() ? middle()
+                                                                        : own / static_cast<double>(groups[k].units.size())),
+                           k);
       }
       std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       std::vector<int> units;
@@ -555,7 +559,21 @@ class Reducer {
     return count;
   }
 
+  // The barycentre or the median of values_.
+  double middle() {
+    if (!medians_) {
+      double sum = 0;
+      for (double v : values_) sum += v;
+      return sum / static_cast<double>(values_.size());
+    }
+    std::sort(values_.begin(), values_.end());
+    const std::size_t n = values_.size();
+    return n % 2 ? values_[n / 2] : (values_[n / 2 - 1] + values_[n / 2]) / 2;
+  }
+
   const Structure& s_;
+  bool medians_ = false;
+  std::vector<double> values_;  // the neighbours' places of the unit being keyed
   std::vector<int> unitOf_;
   std::vector<std::vector<int>> units_;
   std::vector<char> anchored_;  // per unit
@@ -606,7 +624,7 @@ RowOrder twinsTogether(const Structure& s, RowOrder order) {
   return order;
 }
 
-std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start) {
+std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start, bool medianOrder) {
   Reducer reducer(structure, start);
   std::vector<RowOrder> result;
   const auto keep = [&] {
@@ -647,6 +665,28 @@ std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const Ro
   }
   reducer.restore(best);
   keep();
+  if (!medianOrder) return result;
+  // The way dot orders: median sweeps, down and up in turn, each followed by
+  // exchanges of neighbours while they remove crossings; the best round.
+  Reducer dotLike(structure, start);
+  dotLike.useMedians();
+  fewest = -1;
+  for (int round = 0; round < kMedianRounds; ++round) {
+    if (round % 2 == 0) {
+      dotLike.sweepDown();
+    } else {
+      dotLike.sweepUp();
+    }
+    dotLike.exchange();
+    const long long now = dotLike.total();
+    if (fewest < 0 || now < fewest) {
+      fewest = now;
+      best = dotLike.snapshot();
+    }
+  }
+  dotLike.restore(best);
+  RowOrder order = dotLike.order();
+  if (std::find(result.begin(), result.end(), order) == result.end()) result.push_back(std::move(order));
   return result;
 }
 

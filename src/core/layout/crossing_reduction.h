@@ -40,7 +40,9 @@ RowOrder twinsTogether(const Structure& structure, RowOrder order);
 
 // Candidate orders from the start order, the most swept last: one downward
 // sweep, then down-up-down, each followed by the neighbouring exchanges,
-// then the round with the fewest crossings between rows.
-std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start);
+// then the round with the fewest crossings between rows; with
+// `medianOrder`, also the order dot would reach (median sweeps and
+// exchanges of neighbours, the best of a few rounds).
+std::vector<RowOrder> reducedCrossingOrders(const Structure& structure, const RowOrder& start, bool medianOrder);
 
 }  // namespace geno::layout

@@ -535,7 +535,12 @@ Candidate bestFound(Search& search, const Structure& structure, Candidate writte
       // A large genogram's sweeps from either start have ended alike on every
       // family measured: the written result's alone.
       if (large && from == &structure.order) continue;
-      for (RowOrder& order : reducedCrossingOrders(structure, *from)) swept.push_back(search.evaluate(std::move(order)));
+      // The median order pays on small genograms; on large ones, where one
+      // candidate alone is completed, it has won before the search and lost
+      // after it.
+      for (RowOrder& order : reducedCrossingOrders(structure, *from, !large)) {
+        swept.push_back(search.evaluate(std::move(order)));
+      }
     }
     std::stable_sort(swept.begin(), swept.end(), [](const Candidate& a, const Candidate& b) { return a.value < b.value; });
     const long long insideWritten = search.personsInsideRowCouples(written);
