@@ -35,6 +35,10 @@ constexpr LineKind kPaintingOrder[] = {LineKind::kEmotional, LineKind::kCouple, 
 
 const std::vector<std::size_t> kNoEdges;
 
+constexpr double kDetourLabelDrop = 14;  // baseline of a detoured line's label under its run
+constexpr double kLabelLine = 13;
+constexpr double kDetourReach = 9;  // a zigzag's swing of 7 and half its width
+
 }  // namespace
 
 Marker abuseArrowMarker() { return {std::string(kAbuseArrow), 5, std::string(colour::kAbuse)}; }
@@ -94,13 +98,21 @@ const std::vector<std::size_t>& LineDrawing::edgesTouching(std::string_view node
   return it == touching_.end() ? kNoEdges : it->second;
 }
 
-void LineDrawing::draw(Group& lines, Group& decorations) const {
+std::optional<double> LineDrawing::draw(Group& lines, Group& decorations) const {
+  std::optional<double> lowest;
   for (std::size_t i : paintingOrder()) {
     std::optional<LinePiece> p = piece(i);
     if (!p) continue;
+    if ((p->kind == LineKind::kEmotional || p->kind == LineKind::kSibling) && p->skeleton.front().size() > 2) {
+      const Polyline& route = p->skeleton.front();
+      const std::size_t run = longestSegment(route);
+      const double words = p->decor.children.empty() ? 0 : kDetourLabelDrop + 2 * kLabelLine;
+      lowest = std::max(lowest.value_or(route[run].y), route[run].y + kDetourReach + words);
+    }
     lines.children.push_back(element(std::move(p->line)));
     if (!p->decor.children.empty()) decorations.children.push_back(element(std::move(p->decor)));
   }
+  return lowest;
 }
 
 void LineDrawing::drawEdge(std::size_t i, const std::vector<Polyline>& strokes, Group& line, Group& decor) const {
@@ -118,16 +130,24 @@ void LineDrawing::drawEdge(std::size_t i, const std::vector<Polyline>& strokes, 
   switch (scene_.edges[i].kind) {
     case LineKind::kEmotional:
     case LineKind::kSibling: {
-      const Polyline& segment = strokes.front();
-      const Point a = segment.front();
-      const Point b = segment.back();
-      for (Element& e : qualityOnSegment(a, b, style, arrows, std::string(kAbuseArrow)))
+      const Polyline& route = strokes.front();
+      for (Element& e : qualityOnRoute(route, style, arrows, std::string(kAbuseArrow)))
         line.children.push_back(std::move(e));
-      const Point mid = middle(a, b);
+      const std::size_t run = longestSegment(route);
+      const Point mid = middle(route[run], route[run + 1]);
       // A direct line given a couple status still shows its slashes, at its middle.
       for (Element& e : coupleSlashes(mid, doc::structuralTypeOf(edge.data))) line.children.push_back(std::move(e));
-      if (!label.empty()) decor.children.push_back(element(labelText({mid.x, mid.y - 8}, label)));
-      if (layout::hasMark(edge, "incest")) decor.children.push_back(element(incestWord({mid.x, mid.y + 15})));
+      const bool incest = layout::hasMark(edge, "incest");
+      if (route.size() == 2) {
+        if (!label.empty()) decor.children.push_back(element(labelText({mid.x, mid.y - 8}, label)));
+        if (incest) decor.children.push_back(element(incestWord({mid.x, mid.y + 15})));
+        break;
+      }
+      // Taken under its row: above the run stand the names of the persons it
+      // went round, so its words go under it.
+      const double below = mid.y + kDetourLabelDrop;
+      if (!label.empty()) decor.children.push_back(element(labelText({mid.x, below}, label)));
+      if (incest) decor.children.push_back(element(incestWord({mid.x, label.empty() ? below : below + kLabelLine})));
       break;
     }
     case LineKind::kCouple: {

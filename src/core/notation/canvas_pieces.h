@@ -61,8 +61,11 @@ class LineDrawing {
   // The indexes of the edges with the node at one end, in edge order.
   const std::vector<std::size_t>& edgesTouching(std::string_view nodeId) const;
 
-  // Every piece in painting order, as the two layers of the standalone drawing.
-  void draw(Group& lines, Group& decorations) const;
+  // Every piece in painting order, as the two layers of the standalone
+  // drawing. Returns how low the lines taken under their row reach with
+  // their words (nothing when there are none): the only lines that may pass
+  // below the persons' own extent.
+  std::optional<double> draw(Group& lines, Group& decorations) const;
 
  private:
   void drawEdge(std::size_t i, const std::vector<Polyline>& strokes, Group& line, Group& decor) const;

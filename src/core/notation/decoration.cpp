@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <queue>
 #include <string_view>
 #include <unordered_map>
@@ -313,6 +314,71 @@ class Band {
   std::vector<char> queued_;  // by position
 };
 
+// --- detours under a row -------------------------------------------------
+
+constexpr double kDetourDepth = 24;  // under the box, clear of the name written 4 below it
+constexpr double kDetourLaneStep = 7;
+constexpr double kDetourInset = 6;
+constexpr double kDetourInsetStep = 6;
+constexpr int kDetourInsetLevels = 4;  // the legs of both sides of a 70-wide gap stay apart
+constexpr double kDetourRiseStep = 5;
+constexpr int kDetourRiseLevels = 3;   // the highest exit stays below the symbol's middle
+
+// Whether the segment a → b runs through the inside of the square; running
+// along its edge or touching a corner does not count.
+bool crossesBox(Point a, Point b, doc::Position box, double size) {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const std::pair<double, double> sides[] = {
+      {-dx, a.x - box.x}, {dx, box.x + size - a.x}, {-dy, a.y - box.y}, {dy, box.y + size - a.y}};
+  double from = 0;
+  double to = 1;
+  for (const auto& [p, q] : sides) {
+    if (p == 0) {
+      if (q <= 0) return false;
+      continue;
+    }
+    const double t = q / p;
+    if (p < 0) {
+      from = std::max(from, t);
+    } else {
+      to = std::min(to, t);
+    }
+  }
+  return from < to;
+}
+
+// The persons by height, for finding those near a row.
+class PersonsByHeight {
+ public:
+  explicit PersonsByHeight(const LineScene& scene) : scene_(scene) {
+    for (std::size_t i = 0; i < scene.nodes.size(); ++i) {
+      const SceneNode& node = scene.nodes[i];
+      if (!node.isUnion && std::isfinite(node.position.x) && std::isfinite(node.position.y)) persons_.push_back(i);
+    }
+    std::sort(persons_.begin(), persons_.end(),
+              [&](std::size_t a, std::size_t b) { return scene.nodes[a].position.y < scene.nodes[b].position.y; });
+  }
+
+  // Whether a → b runs through the box of a person other than the two given.
+  bool crossesSomeone(Point a, Point b, int skipA, int skipB) const {
+    const double top = std::min(a.y, b.y) - kPersonSize;
+    const double bottom = std::max(a.y, b.y);
+    auto it = std::lower_bound(persons_.begin(), persons_.end(), top, [&](std::size_t i, double y) {
+      return scene_.nodes[i].position.y < y;
+    });
+    for (; it != persons_.end() && scene_.nodes[*it].position.y < bottom; ++it) {
+      if (static_cast<int>(*it) == skipA || static_cast<int>(*it) == skipB) continue;
+      if (crossesBox(a, b, scene_.nodes[*it].position, kPersonSize)) return true;
+    }
+    return false;
+  }
+
+ private:
+  const LineScene& scene_;
+  std::vector<std::size_t> persons_;
+};
+
 }  // namespace
 
 void applySiblingStaggers(const LineScene& scene, EdgeDisplays& displays) {
@@ -447,6 +513,67 @@ void applyParallelOffsets(const LineScene& scene, EdgeDisplays& displays) {
   }
 }
 
+void applyRowDetours(const LineScene& scene, EdgeDisplays& displays) {
+  struct Detoured {
+    std::size_t edge;
+    Span span;  // between the two end boxes
+    int lane = 0;
+  };
+  std::map<long long, std::vector<Detoured>> rows;
+  std::optional<PersonsByHeight> persons;  // built once a line may need it
+  for (std::size_t i = 0; i < scene.edges.size(); ++i) {
+    const SceneEdge& edge = scene.edges[i];
+    displays[i].detour = {};
+    if (edge.kind != LineKind::kSibling && edge.kind != LineKind::kEmotional) continue;
+    if (!edge.hasEnds() || edge.source == edge.target) continue;
+    const SceneNode& source = scene.nodes[static_cast<std::size_t>(edge.source)];
+    const SceneNode& target = scene.nodes[static_cast<std::size_t>(edge.target)];
+    if (source.isUnion || target.isUnion || !detourableEnds(source.position, target.position)) continue;
+    const std::vector<Polyline> strokes = lineStrokes(scene, i, displays[i], FiliationStyle::kStandalone);
+    if (strokes.size() != 1 || strokes.front().size() != 2) continue;
+    if (!persons) persons.emplace(scene);
+    if (!persons->crossesSomeone(strokes.front().front(), strokes.front().back(), edge.source, edge.target)) continue;
+    const double left = std::min(source.position.x, target.position.x);
+    const double right = std::max(source.position.x, target.position.x);
+    const double lower = std::max(source.position.y, target.position.y);
+    rows[nearestInteger(lower)].push_back({i, {left + kPersonSize, right}});
+  }
+  for (auto& [row, lines] : rows) {
+    std::sort(lines.begin(), lines.end(), [&](const Detoured& a, const Detoured& b) {
+      const double la = a.span.max - a.span.min;
+      const double lb = b.span.max - b.span.min;
+      if (la != lb) return la < lb;
+      if (a.span.min != b.span.min) return a.span.min < b.span.min;
+      return scene.edges[a.edge].id < scene.edges[b.edge].id;
+    });
+    std::vector<std::pair<Span, int>> placed;
+    for (Detoured& line : lines) {
+      line.lane = freeLevel(placed, line.span);
+      placed.emplace_back(line.span, line.lane);
+    }
+    // Within each run of overlapping spans, the deepest lane keeps its legs
+    // nearest the ends and the inner ones step away from them.
+    std::sort(lines.begin(), lines.end(), [](const Detoured& a, const Detoured& b) { return a.span.min < b.span.min; });
+    for (std::size_t from = 0; from < lines.size();) {
+      std::size_t to = from + 1;
+      double reach = lines[from].span.max;
+      int deepest = lines[from].lane;
+      while (to < lines.size() && lines[to].span.min < reach) {
+        reach = std::max(reach, lines[to].span.max);
+        deepest = std::max(deepest, lines[to].lane);
+        ++to;
+      }
+      for (std::size_t k = from; k < to; ++k) {
+        const int nesting = deepest - lines[k].lane;
+        displays[lines[k].edge].detour = {kDetourDepth + kDetourLaneStep * lines[k].lane,
+                                          kDetourInset + kDetourInsetStep * std::min(nesting, kDetourInsetLevels),
+                                          kDetourRiseStep * std::min(nesting, kDetourRiseLevels)};
+      }
+      from = to;
+    }
+  }
+}
+
 void applyCoupleMarks(const LineScene& scene, EdgeDisplays& displays) {
   std::map<int, std::vector<std::size_t>> couples;  // union index → its couple edges, in edge order
   for (std::size_t i = 0; i < scene.edges.size(); ++i) {
@@ -529,6 +656,7 @@ EdgeDisplays parallelOffsets(const LineScene& scene) {
 
 EdgeDisplays strokeDisplays(const LineScene& scene, EdgeDisplays withOffsets, FiliationLevels* known) {
   applySiblingStaggers(scene, withOffsets);
+  applyRowDetours(scene, withOffsets);
   applyFiliationStaggers(scene, withOffsets, known);
   return withOffsets;
 }

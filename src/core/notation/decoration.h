@@ -58,6 +58,13 @@ void applyFiliationStaggers(const LineScene& scene, EdgeDisplays& displays, Fili
 // rank r of n ≥ 2 is offset by (r − (n − 1)/2)·9.
 void applyParallelOffsets(const LineScene& scene, EdgeDisplays& displays);
 
+// Lines between two persons of one row (emotional links, sibling lines) whose
+// straight segment runs through another person's symbol box: routed under
+// the row instead (geometry.h, RowDetour). Within a row, overlapping detours
+// take lanes, shorter spans nearer the row, so that they nest. Reads the
+// sibling staggers and parallel offsets already set.
+void applyRowDetours(const LineScene& scene, EdgeDisplays& displays);
+
 // The couple mark of every union with couple edges: the free point of its
 // couple strokes' horizontal runs nearest to the default position (the
 // middle of the gap between the partners at the standard level, else the
@@ -65,7 +72,7 @@ void applyParallelOffsets(const LineScene& scene, EdgeDisplays& displays);
 void applyCoupleMarks(const LineScene& scene, EdgeDisplays& displays);
 
 // Everything above. Couple marks cost a pass over every person per union:
-// callers that only need strokes (the layout's score) use the first three.
+// callers that only need strokes (the layout's score) use the others.
 EdgeDisplays decorateLines(const LineScene& scene);
 EdgeDisplays strokeDisplays(const LineScene& scene);
 

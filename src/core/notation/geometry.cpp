@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/document/graph.h"
 
@@ -132,6 +133,25 @@ Polyline straightLine(Point a, Point b, double offset) {
   if (offset == 0 || length == 0) return {a, b};
   const Point n{-dy / length * offset, dx / length * offset};
   return {{a.x + n.x, a.y + n.y}, {b.x + n.x, b.y + n.y}};
+}
+
+bool detourableEnds(doc::Position a, doc::Position b) {
+  return std::abs(a.y - b.y) < kPersonSize && std::abs(a.x - b.x) >= kPersonSize;
+}
+
+Polyline rowDetourRoute(const PersonShape& source, const PersonShape& target, double siblingStagger,
+                        const RowDetour& detour) {
+  const double run = std::max(source.position.y, target.position.y) + kPersonSize + detour.depth;
+  const auto end = [&](const PersonShape& person, const PersonShape& other) {
+    const Side side = facingSide(person.position.x, other.position.x + kPersonSize / 2);
+    const Point exit = sideAttach(person, side, siblingStagger + detour.rise);
+    const double leg = side == Side::kRight ? person.position.x + kPersonSize + detour.inset
+                                            : person.position.x - detour.inset;
+    return std::pair{exit, leg};
+  };
+  const auto [from, fromLeg] = end(source, target);
+  const auto [to, toLeg] = end(target, source);
+  return {from, {fromLeg, from.y}, {fromLeg, run}, {toLeg, run}, {toLeg, to.y}, to};
 }
 
 TwinBracket twinBracket(Point s, Point t, bool identical) {

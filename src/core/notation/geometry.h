@@ -87,6 +87,31 @@ Polyline filiationRoute(Point start, Point end, double stagger, FiliationStyle s
 // of the direction a → b (a zero-length segment stays).
 Polyline straightLine(Point a, Point b, double offset);
 
+// A line joining two persons of one row that would run through the symbols
+// standing between them goes round them underneath: out of the side facing
+// the other end (raised by `rise` above the side attach point), a short way
+// out, down to `depth` below the lower of the two boxes, across, and up and
+// into the other end the same way. `inset` is how far outside the end boxes
+// the vertical legs stand. Several such lines of a row nest: the inner ones
+// (shorter spans) run higher, with their legs farther from the ends and
+// leaving higher, so that nested lines neither cross nor lie on each other.
+struct RowDetour {
+  double depth = 0;  // 0: no detour, the straight line
+  double inset = 0;
+  double rise = 0;
+  friend bool operator==(const RowDetour&, const RowDetour&) = default;
+};
+
+// Whether two persons stand in one row as far as a detour goes: their boxes
+// overlap in height and not in width.
+bool detourableEnds(doc::Position a, doc::Position b);
+
+// The route of a detoured line from `source` to `target`, with the sibling
+// stagger of its attach points: six points, the run below the row between
+// the third and the fourth.
+Polyline rowDetourRoute(const PersonShape& source, const PersonShape& target, double siblingStagger,
+                        const RowDetour& detour);
+
 struct TwinBracket {
   Polyline path;                    // S → apex → T
   std::optional<Polyline> crossbar;  // identical twins

@@ -84,6 +84,8 @@ std::vector<Polyline> lineStrokes(const LineScene& scene, std::size_t edgeIndex,
     case LineKind::kEmotional: {
       if (source.isUnion || target.isUnion) return {};
       const double stagger = edge.kind == LineKind::kSibling ? display.siblingStagger : 0;
+      if (display.detour.depth > 0 && detourableEnds(source.position, target.position))
+        return {rowDetourRoute(source.shape(), target.shape(), stagger, display.detour)};
       const Point a = handleAttach(source.shape(), edge.sourceHandle, h::kRight, stagger);
       const Point b = handleAttach(target.shape(), edge.targetHandle, h::kLeft, stagger);
       return {straightLine(a, b, display.deportParallele)};

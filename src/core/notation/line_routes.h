@@ -60,13 +60,15 @@ struct EdgeDisplay {
   double deportParallele = 0;
   bool hasMarqueCouple = false;
   Point marqueCouple;
+  RowDetour detour;  // a line of one row routed under the symbols between its ends
 };
 
 // The strokes of one edge's skeleton: its route without quality rendering,
 // marks or labels. Couple: one stroke (two when consanguineous) from the
 // partner to the union point. Filiation: the drop to the child. Sibling and
 // emotional: the straight segment between the handles' attach points, with
-// its parallel offset. Twins: the bracket, then its crossbar. Nothing when an
+// its parallel offset, or, when the decoration gave it a detour and its ends
+// still stand in one row, the route under the row. Twins: the bracket, then its crossbar. Nothing when an
 // end is missing, or when a couple edge does not join a person to a union.
 std::vector<Polyline> lineStrokes(const LineScene& scene, std::size_t edgeIndex, const EdgeDisplay& display,
                                   FiliationStyle style);

@@ -258,10 +258,64 @@ std::vector<Point> zigzagPoints(Point p0, Point p1, int steps, double amplitude)
   return points;
 }
 
+std::size_t longestSegment(const Polyline& route) {
+  std::size_t longest = 0;
+  double best = -1;
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const double length = std::hypot(route[i + 1].x - route[i].x, route[i + 1].y - route[i].y);
+    if (length > best) {
+      best = length;
+      longest = i;
+    }
+  }
+  return longest;
+}
+
+Polyline offsetRoute(const Polyline& route, double offset) {
+  // The unit normal (−dy, dx) of each segment; a zero-length one takes its
+  // neighbour's.
+  std::vector<Point> normals;
+  for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+    const double dx = route[i + 1].x - route[i].x;
+    const double dy = route[i + 1].y - route[i].y;
+    const double length = std::hypot(dx, dy);
+    normals.push_back(length == 0 ? Point{} : Point{-dy / length, dx / length});
+  }
+  for (std::size_t i = 1; i < normals.size(); ++i) {
+    if (normals[i] == Point{}) normals[i] = normals[i - 1];
+  }
+  for (std::size_t i = normals.size(); i-- > 1;) {
+    if (normals[i - 1] == Point{}) normals[i - 1] = normals[i];
+  }
+  Polyline out;
+  for (std::size_t i = 0; i < route.size(); ++i) {
+    if (i == 0 || i + 1 == route.size()) {
+      out.push_back(add(route[i], scaled(normals[i == 0 ? 0 : i - 1], offset)));
+      continue;
+    }
+    // A mitred corner: on both neighbouring offset segments at once.
+    const Point in = normals[i - 1];
+    const Point outward = normals[i];
+    const double turn = 1 + in.x * outward.x + in.y * outward.y;
+    out.push_back(turn < 1e-9 ? add(route[i], scaled(in, offset))
+                              : add(route[i], scaled(add(in, outward), offset / turn)));
+  }
+  return out;
+}
+
 std::vector<Element> qualityOnSegment(Point p0, Point p1, const QualityStyle& style, ArrowEnds arrows,
                                       const std::string& arrowMarker, const SegmentGeometry& geometry) {
+  return qualityOnRoute({p0, p1}, style, arrows, arrowMarker, geometry);
+}
+
+std::vector<Element> qualityOnRoute(const Polyline& route, const QualityStyle& style, ArrowEnds arrows,
+                                    const std::string& arrowMarker, const SegmentGeometry& geometry) {
+  if (route.size() < 2) return {};
   const std::string colour(teinteColour(style.teinte));
   const Stroke plain = stroke(colour, style.width);
+  const std::size_t run = longestSegment(route);
+  const Point p0 = route[run];
+  const Point p1 = route[run + 1];
   const double dx = p1.x - p0.x;
   const double dy = p1.y - p0.y;
   const double length = std::hypot(dx, dy);
@@ -272,27 +326,35 @@ std::vector<Element> qualityOnSegment(Point p0, Point p1, const QualityStyle& st
     return path;
   };
   if (length == 0) {
-    // Nothing to cut or double: the segment itself.
-    out.push_back(element(withArrows(line(p0, p1, stroke(colour, style.width, style.dash)))));
+    // Nothing to cut or double: the line itself.
+    out.push_back(element(withArrows(polyline(route, stroke(colour, style.width, style.dash)))));
     return out;
   }
   const Point u{dx / length, dy / length};
   const Point n{-u.y, u.x};
   const Point mid{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
-  const auto offset = [&](double k) {
-    return line(add(p0, scaled(n, k)), add(p1, scaled(n, k)), plain);
+  // The route up to the run's start then `p`, and `p` then the route from the run's end.
+  const auto upTo = [&](Point p) {
+    Polyline part(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(run) + 1);
+    part.push_back(p);
+    return part;
+  };
+  const auto from = [&](Point p) {
+    Polyline part{p};
+    part.insert(part.end(), route.begin() + static_cast<std::ptrdiff_t>(run) + 1, route.end());
+    return part;
   };
 
   bool arrowsPlaced = false;
   if (style.strokes > 1) {
     const std::vector<double> shifts = style.strokes == 2 ? std::vector<double>{-2, 2} : std::vector<double>{-4, 0, 4};
-    for (double k : shifts) out.push_back(element(offset(k)));
+    for (double k : shifts) out.push_back(element(polyline(offsetRoute(route, k), plain)));
   } else if (style.cut != Cut::None) {
     const Point a = add(mid, scaled(u, -2.5));
     const Point b = add(mid, scaled(u, 2.5));
-    Path first = line(p0, a, plain);
+    Path first = polyline(upTo(a), plain);
     if (arrows.start) first.markerStart = arrowMarker;
-    Path second = line(b, p1, plain);
+    Path second = polyline(from(b), plain);
     if (arrows.end) second.markerEnd = arrowMarker;
     out.push_back(element(std::move(first)));
     out.push_back(element(std::move(second)));
@@ -308,14 +370,25 @@ std::vector<Element> qualityOnSegment(Point p0, Point p1, const QualityStyle& st
     arrowsPlaced = true;
   } else if (!style.zigzag || !style.dash.empty()) {
     // The main line; under a zigzag when a dashed quality also zigzags.
-    out.push_back(element(style.zigzag ? line(p0, p1, stroke(colour, style.width, style.dash))
-                                       : withArrows(line(p0, p1, stroke(colour, style.width, style.dash)))));
+    out.push_back(element(style.zigzag ? polyline(route, stroke(colour, style.width, style.dash))
+                                       : withArrows(polyline(route, stroke(colour, style.width, style.dash)))));
     arrowsPlaced = !style.zigzag;
   }
   if (style.zigzag) {
-    Path zig = polyline(zigzagPoints(p0, p1, geometry.zigzagSteps, geometry.zigzagAmplitude), plain);
-    out.push_back(element(withArrows(std::move(zig))));
-    arrowsPlaced = true;
+    // The zigzag runs along the run. Drawn alone, it carries the rest of the
+    // route with it; over other strokes, those draw the rest.
+    Polyline zig = zigzagPoints(p0, p1, geometry.zigzagSteps, geometry.zigzagAmplitude);
+    const bool alone = style.strokes == 1 && style.dash.empty();
+    if (route.size() == 2 || alone) {
+      if (alone) {
+        zig.insert(zig.begin(), route.begin(), route.begin() + static_cast<std::ptrdiff_t>(run));
+        zig.insert(zig.end(), route.begin() + static_cast<std::ptrdiff_t>(run) + 2, route.end());
+      }
+      out.push_back(element(withArrows(polyline(std::move(zig), plain))));
+      arrowsPlaced = true;
+    } else {
+      out.push_back(element(polyline(std::move(zig), plain)));
+    }
   }
   if (!arrowsPlaced && !out.empty() && (arrows.start || arrows.end)) {
     // Parallel strokes: the arrows go on the first one.

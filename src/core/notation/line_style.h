@@ -84,6 +84,19 @@ struct SegmentGeometry {
 std::vector<Element> qualityOnSegment(Point p0, Point p1, const QualityStyle& style, ArrowEnds arrows,
                                       const std::string& arrowMarker, const SegmentGeometry& geometry = {});
 
+// The same along a route of several segments (a line taken round the
+// symbols under its row): the strokes follow the whole route, the parallel
+// ones with mitred corners; the zigzag, the cut and its bridge sit on the
+// route's longest segment, its run; the arrows on the route's ends. A route
+// of two points is the segment above.
+std::vector<Element> qualityOnRoute(const Polyline& route, const QualityStyle& style, ArrowEnds arrows,
+                                    const std::string& arrowMarker, const SegmentGeometry& geometry = {});
+// The first of a route's longest segments, by the index of its first point.
+std::size_t longestSegment(const Polyline& route);
+// The route moved sideways by `offset` along each segment's unit normal
+// (−dy, dx), the corners mitred.
+Polyline offsetRoute(const Polyline& route, double offset);
+
 // Points of a zigzag: `steps` equal steps, inner point i moved by +amplitude
 // at even i and −amplitude at odd i, across the segment's main direction.
 std::vector<Point> zigzagPoints(Point p0, Point p1, int steps, double amplitude);

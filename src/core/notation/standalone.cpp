@@ -108,7 +108,7 @@ std::optional<Drawing> standaloneDrawing(const std::vector<doc::Node>& nodes, co
 
   Group lines;
   Group decorations;
-  LineDrawing(nodes, marked).draw(lines, decorations);
+  const std::optional<double> lowestLine = LineDrawing(nodes, marked).draw(lines, decorations);
 
   Drawing drawing;
   drawing.fontFamily = std::string(kFontFamily);
@@ -122,6 +122,7 @@ std::optional<Drawing> standaloneDrawing(const std::vector<doc::Node>& nodes, co
   for (const doc::Node* person : persons) bounds.add(person->position.x, person->position.y - 16, 60, personHeight);
   for (const clinical::HouseholdFrame& frame : frames)
     bounds.add(frame.position.x, frame.position.y, frame.size.width, frame.size.height);
+  if (lowestLine && std::isfinite(*lowestLine) && bounds.minX <= bounds.maxX && *lowestLine > bounds.maxY) bounds.maxY = *lowestLine;
   if (bounds.minX > bounds.maxX) bounds = {0, 0, 0, 0};
   drawing.left = bounds.minX - kMargin;
   drawing.top = bounds.minY - kMargin;
