@@ -71,9 +71,9 @@ TEST(LayoutRecord, PositionsAndOrdersAreThoseRecorded) {
   const testdata::Family generated = testdata::syntheticFamily(testdata::measuredFamilyOptions(500));
   const testdata::Family intermarried = testdata::syntheticFamily(testdata::intermarriedFamilyOptions(600));
   const std::vector<Recorded> families{
-      {"example", example.value().nodes, example.value().edges, 0x3a704813e58e838a, 0xf6f9f30b767cb05a, 0x9ee5605da524c8a5},
+      {"example", example.value().nodes, example.value().edges, 0xa85e60babf12b444, 0x2e5ecb58617245a3, 0x9ee5605da524c8a5},
       {"generated 500", generated.nodes, generated.edges, 0x71eae4f27464ed7e, 0x54de1c9bfcb58c06, 0x71eae4f27464ed7e},
-      {"intermarried 600", intermarried.nodes, intermarried.edges, 0xee9b7d3c29f693f4, 0xec9d45bfdfa2b9aa, 0x1ffe6daefaac2647},
+      {"intermarried 600", intermarried.nodes, intermarried.edges, 0xd4194bb92d9069bd, 0x550f53c669b57766, 0x1ffe6daefaac2647},
   };
   for (const Recorded& f : families) {
     const LayoutResult laidOut = layoutGenogram(f.nodes, f.edges, std::nullopt);
