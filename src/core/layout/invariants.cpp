@@ -50,8 +50,8 @@ bool segmentEntersBox(notation::Point a, notation::Point b, double x0, double y0
 
 class Checker {
  public:
-  Checker(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, bool named)
-      : nodes_(nodes), edges_(edges), named_(named) {
+  Checker(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const InvariantOptions& options)
+      : nodes_(nodes), edges_(edges), named_(options.named), rowLinks_(options.rowLinks) {
     const int patient = findPatient(nodes);
     const Generations generations = computeGenerations(
         nodes, edges, patient >= 0 ? std::optional<std::string_view>(nodes[patient].id) : std::nullopt);
@@ -123,6 +123,9 @@ class Checker {
       // A link between two rows is read as running from one person to the
       // other whatever it passes over; one along a row is not.
       if (edge.kind == notation::LineKind::kEmotional && !sameRow(y(edge.source), y(edge.target))) continue;
+      if (!rowLinks_ && (edge.kind == notation::LineKind::kEmotional || edge.kind == notation::LineKind::kSibling)) {
+        continue;
+      }
       for (const auto style : {notation::FiliationStyle::kCanvas, notation::FiliationStyle::kStandalone}) {
         for (const notation::Polyline& stroke : notation::lineStrokes(scene, e, displays[e], style)) {
           for (std::size_t k = 1; k < stroke.size(); ++k) checkSegment(stroke[k - 1], stroke[k], edge, persons);
@@ -271,6 +274,7 @@ class Checker {
   const std::vector<doc::Node>& nodes_;
   const std::vector<doc::Edge>& edges_;
   bool named_;
+  bool rowLinks_;
   Structure s_;
   std::map<double, std::vector<int>> rows_;  // persons by y, then x
   InvariantFaults faults_;
@@ -279,8 +283,8 @@ class Checker {
 }  // namespace
 
 InvariantFaults checkInvariants(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
-                                bool named) {
-  return Checker(nodes, edges, named).run();
+                                const InvariantOptions& options) {
+  return Checker(nodes, edges, options).run();
 }
 
 }  // namespace geno::layout

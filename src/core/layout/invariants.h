@@ -32,8 +32,12 @@ struct InvariantFaults {
   int total() const { return symbolsOnForeignLines + personsBetweenPartners + sibshipsOffCentre; }
 };
 
-// `named`: with a line of details per fault (a count alone is cheaper).
+struct InvariantOptions {
+  bool named = true;     // a line of details per fault (a count alone is cheaper)
+  bool rowLinks = true;  // links between persons of one row counted too (their routes are the
+                         // drawing's; a placement is judged by its own lines)
+};
 InvariantFaults checkInvariants(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
-                                bool named = true);
+                                const InvariantOptions& options = {});
 
 }  // namespace geno::layout

@@ -579,7 +579,7 @@ Candidate bestFound(Search& search, const Structure& structure, Candidate writte
 int drawnFaults(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, const Candidate& c) {
   std::vector<doc::Node> placed = nodes;
   for (std::size_t i = 0; i < placed.size(); ++i) placed[i].position = c.positions[i];
-  const InvariantFaults faults = checkInvariants(placed, edges, false);
+  const InvariantFaults faults = checkInvariants(placed, edges, {.named = false, .rowLinks = false});
   return faults.symbolsOnForeignLines + faults.personsBetweenPartners;
 }
 
@@ -656,7 +656,7 @@ LayoutResult layoutGenogram(const std::vector<doc::Node>& nodes, const std::vect
       const auto judged = [&](const Candidate& c) {
         std::vector<doc::Node> placed = nodes;
         for (std::size_t i = 0; i < placed.size(); ++i) placed[i].position = c.positions[i];
-        return OrderJudgement{checkInvariants(placed, edges, false).total(), c.value};
+        return OrderJudgement{checkInvariants(placed, edges, {.named = false, .rowLinks = false}).total(), c.value};
       };
       const OrderJudgement a = judged(both[0]);
       const OrderJudgement b = judged(both[1]);
