@@ -177,6 +177,7 @@ TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
       {{"id", "patient-3-nodes"}, {"updatedAt", "2026-03-05T14:00:02.700Z"}, {"nodes", "pas une liste"}});
   f.profile.insertRow("patient-5-noid", R"({"firstName": "Sans id", "updatedAt": "2030-01-01T00:00:00.000Z"})");
   f.profile.insertRow("patient-4-garbled", "{pas du json");
+  f.profile.insertRow("patient-6-list", R"([{"id": "patient-6-list"}])");  // JSON, but not a record
   const Json newer = f.store.createDossier({"Récent", "", ""});
 
   const auto list = f.store.listDossiers();
@@ -184,7 +185,7 @@ TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
   for (const DossierSummary& entry : list) order.push_back(entry.id + (entry.illisible ? " illisible" : ""));
   EXPECT_EQ(order, std::vector<std::string>({newer["id"].get<std::string>(), "patient-3-nodes illisible",
                                              "patient-2-sealed illisible", older["id"].get<std::string>(),
-                                             "patient-4-garbled illisible"}));
+                                             "patient-4-garbled illisible", "patient-6-list illisible"}));
   EXPECT_EQ(list[1].updatedAt, "2026-03-05T14:00:02.700Z");
   EXPECT_EQ(list[0].firstName, "Récent");
   EXPECT_THROW(f.store.readAllDossiers(), Failure);  // one record that cannot be opened stops it
@@ -292,6 +293,24 @@ TEST(DossierStore, SettingsKeepAnyJsonValue) {
   EXPECT_FALSE(settings.getSetting("cle"));
 }
 
+// Through the write-ahead log, a replaced record stays in the file until the
+// next checkpoint; through a rollback journal it is gone at the commit.
+TEST(DossierStore, ARollbackJournalWriteLeavesNoReplacedContentInTheFile) {
+  for (const bool rollback : {false, true}) {
+    Fixture f;
+    Json record = f.store.createDossier({"Zorglub-ancien", "", ""});
+    Database::open(f.options.databaseFile).checkpoint();
+    StoreOptions options = f.options;
+    options.rollbackJournal = rollback;
+    record["firstName"] = "Nouveau";
+    record["nodes"] = Json::array();
+    DossierStore(f.vault, options).saveDossier(record);
+    const std::string file = readWholeFile(f.options.databaseFile).value();
+    EXPECT_EQ(file.find("Zorglub-ancien") == std::string::npos, rollback) << rollback;
+    EXPECT_EQ(f.store.listDossiers().front().firstName, "Nouveau");
+  }
+}
+
 TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
   const Json legacy = {{"nodes", Json::array({{{"id", "1"}}, {{"id", "2"}}, {{"id", "3"}}})},
                        {"edges", Json::array({{{"id", "e"}}})},
@@ -321,8 +340,11 @@ TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
   // out of the way into a file, so that no start tries it again and nothing
   // is lost.
   const std::string deep = R"({"nodes": [{"id": "1", "n": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}]}";
-  for (const std::string& stored : {std::string("{pas du json"), deep,
-                                    std::string(R"({"nodes": [{"id": "1", "__proto__": {}}]})")}) {
+  std::string crowded = R"({"nodes": [)";
+  for (int i = 0; i < 2'001; ++i) crowded += (i ? "," : "") + R"({"id": ")" + std::to_string(i) + R"("})";
+  crowded += "]}";
+  for (const std::string& stored :
+       {std::string("{pas du json"), deep, std::string(R"({"nodes": [{"id": "1", "__proto__": {}}]})"), crowded}) {
     Fixture f;
     f.profile.local().set(kLegacyDataKey, stored);
     EXPECT_TRUE(f.store.listDossiers().empty()) << stored.substr(0, 40);
