@@ -5,6 +5,7 @@
 
 #include "core/base/number_text.h"
 #include "platform/failure.h"
+#include "platform/store/dossier_store.h"
 #include "platform/store/rows.h"
 #include "platform/store/stored_json.h"
 
@@ -107,7 +108,8 @@ bool isSealedRecord(const Json& stored) {
 }
 
 bool carriesSealedData(const Json& stored) {
-  return std::ranges::any_of(kSealedDataMembers, [&](std::string_view name) { return member(stored, name); });
+  return std::ranges::any_of(kSealedDataMembers,
+                             [&](std::string_view name) { return member(stored, name) != nullptr; });
 }
 
 std::string openedText(const AesKey& key, const Json& stored) {

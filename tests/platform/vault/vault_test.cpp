@@ -280,10 +280,9 @@ TEST(Vault, ASealedRowWithAnAlteredMarkerIsUnreadableNeverAnEmptyDossier) {
     Json row = sealed;
     alter(row);
     profile.insertRow(row);
-    for (Vault* reader : {&vault, nullptr}) {
-      Vault locked = profile.vault();  // a fresh start: configured, no key held
-      Vault& v = reader ? *reader : locked;
-      DossierStore s = profile.store(v);
+    Vault locked = profile.vault();  // a fresh start: configured, no key held
+    for (Vault* reader : {&vault, &locked}) {
+      DossierStore s = profile.store(*reader);
       const std::vector<DossierSummary> list = s.listDossiers();
       ASSERT_EQ(list.size(), 1u) << name;
       EXPECT_TRUE(list.front().illisible) << name;
