@@ -168,6 +168,7 @@ TEST(DossierStore, SummaryTakesThePatientNodeIdentityFirst) {
 TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
   Fixture f;
   const Json older = f.store.createDossier({"Ancien", "", ""});
+  const Json newer = f.store.createDossier({"Récent", "", ""});
   f.profile.insertRow({{"id", "patient-2-sealed"},
                        {"updatedAt", "2026-03-05T14:00:02.500Z"},
                        {"vault", 1},
@@ -178,7 +179,6 @@ TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
   f.profile.insertRow("patient-5-noid", R"({"firstName": "Sans id", "updatedAt": "2030-01-01T00:00:00.000Z"})");
   f.profile.insertRow("patient-4-garbled", "{pas du json");
   f.profile.insertRow("patient-6-list", R"([{"id": "patient-6-list"}])");  // JSON, but not a record
-  const Json newer = f.store.createDossier({"Récent", "", ""});
 
   const auto list = f.store.listDossiers();
   std::vector<std::string> order;
