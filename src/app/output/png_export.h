@@ -16,8 +16,10 @@ namespace geno::app {
 // The image's pixels are bounded whatever the distances in the genogram (two
 // persons a billion units apart are a valid file): past these, the image is
 // painted smaller, so that any genogram comes out in seconds and a bounded
-// memory, and an image viewer can open it.
-inline constexpr int kLongestImageSide = 32768;
+// memory, and an image viewer can open it. A side stays well inside the
+// coordinates the painter rasterises directly: past them it clips every long
+// path first, many times slower.
+inline constexpr int kLongestImageSide = 16384;
 inline constexpr double kMostImagePixels = 48e6;
 
 // The scale the image is painted at: `wanted` (the export's 2), or less when

@@ -341,7 +341,7 @@ TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
   // is lost.
   const std::string deep = R"({"nodes": [{"id": "1", "n": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}]}";
   std::string crowded = R"({"nodes": [)";
-  for (int i = 0; i < 2'001; ++i) crowded += (i ? "," : "") + R"({"id": ")" + std::to_string(i) + R"("})";
+  for (int i = 0; i < 2'001; ++i) crowded += std::string(i ? "," : "") + R"({"id": ")" + std::to_string(i) + R"("})";
   crowded += "]}";
   for (const std::string& stored :
        {std::string("{pas du json"), deep, std::string(R"({"nodes": [{"id": "1", "__proto__": {}}]})"), crowded}) {
