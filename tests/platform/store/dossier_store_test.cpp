@@ -293,22 +293,24 @@ TEST(DossierStore, SettingsKeepAnyJsonValue) {
   EXPECT_FALSE(settings.getSetting("cle"));
 }
 
-// Through the write-ahead log, a replaced record stays in the file until the
-// next checkpoint; through a rollback journal it is gone at the commit.
+// Through a rollback journal, a replaced record is gone from the file at the
+// commit, and the store goes on with its write-ahead log.
 TEST(DossierStore, ARollbackJournalWriteLeavesNoReplacedContentInTheFile) {
-  for (const bool rollback : {false, true}) {
-    Fixture f;
-    Json record = f.store.createDossier({"Zorglub-ancien", "", ""});
-    Database::open(f.options.databaseFile).checkpoint();
-    StoreOptions options = f.options;
-    options.rollbackJournal = rollback;
-    record["firstName"] = "Nouveau";
-    record["nodes"] = Json::array();
-    DossierStore(f.vault, options).saveDossier(record);
-    const std::string file = readWholeFile(f.options.databaseFile).value();
-    EXPECT_EQ(file.find("Zorglub-ancien") == std::string::npos, rollback) << rollback;
-    EXPECT_EQ(f.store.listDossiers().front().firstName, "Nouveau");
-  }
+  Fixture f;
+  Json record = f.store.createDossier({"Zorglub-ancien", "", ""});
+  Database::open(f.options.databaseFile).checkpoint();
+  StoreOptions options = f.options;
+  options.rollbackJournal = true;
+  record["firstName"] = "Nouveau";
+  record["nodes"] = Json::array();
+  DossierStore(f.vault, options).saveDossier(record);
+  EXPECT_EQ(readWholeFile(f.options.databaseFile).value().find("Zorglub-ancien"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(f.options.databaseFile.string() + "-journal"));
+  EXPECT_EQ(f.store.listDossiers().front().firstName, "Nouveau");
+  Database db = Database::open(f.options.databaseFile);
+  Statement mode = db.prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.step());
+  EXPECT_EQ(mode.text(0), "wal");
 }
 
 TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
