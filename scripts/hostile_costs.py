@@ -9,8 +9,8 @@ every command that reads a genogram on each, and prints, per file and
 command, the median wall time, the median processor time (user and system:
 what the command costs when the machine is shared) and the largest resident
 memory of the runs.
-Exits 1 when a command fails or passes 10 s or 1 GiB, the bounds every
-command must hold on such files on a 2-core machine.
+Exits 1 when a command fails or passes 5 s of processor time or 500 MiB, the
+bounds every command must hold on such files.
 """
 
 import json
@@ -22,8 +22,8 @@ import sys
 import tempfile
 import time
 
-SECONDS_BOUND = 10.0
-MEMORY_BOUND = 1024 * 1024 * 1024
+CPU_BOUND = 5.0
+MEMORY_BOUND = 500 * 1024 * 1024
 IMPORT_BYTES = 8 * 1024 * 1024
 NODES, EDGES, VALUES, TEXT = 2000, 6000, 200_000, 20_000
 
@@ -126,6 +126,57 @@ def most_values():
     return nodes, edges
 
 
+def far_apart():
+    """Two persons a billion units apart: a valid file whose drawing is huge."""
+    far = person(1)
+    far["position"] = {"x": 1e9, "y": 1e9}
+    return [person(0, True), far], []
+
+
+def longest_names():
+    """2,000 persons with names of 200 characters, all at one spot."""
+    rng = random.Random(3)
+    nodes = [person(i, i == 0) for i in range(NODES)]
+    for node in nodes:
+        node["data"]["metadata"]["identity"]["firstName"] = "".join(rng.choice("abcdéèà xyz") for _ in range(200))
+    return nodes, []
+
+
+def abuse_ladder(seed=5):
+    """40 generations of 40 persons, one union each, the edges filled up to
+    6,000 with abuse links across the generations."""
+    rng = random.Random(seed)
+    nodes, edges, generations = [], [], []
+    for g in range(40):
+        generations.append([f"p{len(nodes) + k}" for k in range(40 if g < 39 else 39)])
+        nodes += [person(len(nodes) + k, len(nodes) + k == 0) for k in range(len(generations[-1]))]
+    for g in range(39):
+        nodes.append(union(g))
+        edges += [edge(len(edges), generations[g][0], f"u{g}", "union-left", "mariage"),
+                  edge(len(edges) + 1, generations[g][1], f"u{g}", "union-right", "mariage")]
+        edges += [edge(len(edges) + k, f"u{g}", child, "top", "filiation") for k, child in enumerate(generations[g + 1])]
+    people = [node["id"] for node in nodes if node["type"] == "genogram"]
+    while len(edges) < EDGES:
+        a, b = rng.sample(people, 2)
+        edges.append({"id": f"e{len(edges)}", "source": a, "target": b, "type": "relation",
+                      "data": {"structuralType": "normal", "direction": "aToB",
+                               "emotionalType": rng.choice(["violence-physique", "violence-sexuelle", "negligence"])}})
+    return nodes, edges
+
+
+def laid_out(cli, path):
+    """Gives the file's nodes the positions the layout computes, as a saved
+    dossier has them."""
+    positions = json.loads(subprocess.run([cli, "layout", path], capture_output=True, check=True).stdout)["positions"]
+    with open(path, encoding="utf-8") as source:
+        record = json.load(source)
+    for node in record["nodes"]:
+        if node["id"] in positions:
+            node["position"] = {"x": positions[node["id"]][0], "y": positions[node["id"]][1]}
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump(record, out, ensure_ascii=False)
+
+
 def count_values(value):
     stack, count = [value], 0
     while stack:
@@ -155,15 +206,19 @@ def main():
     cli = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 3
     families = {"longest line": longest_line, "widest sibship": widest_sibship, "densest family": dense_family,
-                "longest notes (8 MiB)": heaviest_texts, "most values": most_values}
+                "longest notes (8 MiB)": heaviest_texts, "most values": most_values, "far apart": far_apart,
+                "longest names": longest_names, "abuse ladder": abuse_ladder,
+                "longest line, laid out": longest_line, "densest family, laid out": dense_family}
     failed = False
     with tempfile.TemporaryDirectory() as folder:
         print(f"{'file':24} {'command':10} {'median s':>9} {'cpu s':>6} {'max MiB':>8}")
         for name, build in families.items():
             nodes, edges = build()
-            path = os.path.join(folder, name.split()[0] + ".json")
+            path = os.path.join(folder, name.replace(",", "").replace(" ", "-") + ".json")
             with open(path, "w", encoding="utf-8") as out:
                 json.dump({"nodes": nodes, "edges": edges, "nextId": 1}, out, ensure_ascii=False)
+            if name.endswith("laid out"):
+                laid_out(cli, path)
             persons = [node["id"] for node in nodes if node["type"] == "genogram"]
             commands = {
                 "validate": ["validate", path], "normalise": ["normalise", path], "layout": ["layout", path],
@@ -171,6 +226,7 @@ def main():
                 "anonymise": ["anonymise", path, "codes"], "export": ["export", path], "events": ["events", path],
                 "render": ["render", path, "--svg", os.path.join(folder, "out.svg")],
                 "png": ["render", path, "--png", os.path.join(folder, "out.png")],
+                "pdf": ["render", path, "--pdf", os.path.join(folder, "out.pdf"), "--legend", "--events"],
             }
             for label, arguments in commands.items():
                 times, cpu, memory = [], [], 0
@@ -184,7 +240,7 @@ def main():
                         failed = True
                         break
                 median = statistics.median(times)
-                over = median > SECONDS_BOUND or memory > MEMORY_BOUND
+                over = statistics.median(cpu) > CPU_BOUND or memory > MEMORY_BOUND
                 failed |= over
                 print(f"{name:24} {label:10} {median:9.2f} {statistics.median(cpu):6.2f} {memory / 2**20:8.0f}"
                       f"{'  OVER' if over else ''}")

@@ -1,6 +1,5 @@
 #include <QByteArray>
 #include <QGuiApplication>
-#include <QBuffer>
 #include <QString>
 
 #include <chrono>
@@ -8,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <ostream>
 
+#include "app/output/drawing_painter.h"
 #include "app/output/png_export.h"
 #include "app/output/print_sheet.h"
 #include "cli/cli.h"
@@ -51,12 +52,17 @@ std::optional<std::string> sheetBytes(const std::vector<doc::Node>& nodes, const
   return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
 }
 
-std::optional<std::string> pngBytes(const notation::Drawing& drawing) {
+// The image as the export paints it; smaller than usual when the genogram
+// spreads too far, which `notice` then tells.
+std::optional<std::string> pngBytes(const notation::Drawing& drawing, std::string& notice) {
   const std::unique_ptr<QGuiApplication> gui = guiForPainting();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  if (!buffer.open(QIODevice::WriteOnly) || !app::writePng(drawing, 2, buffer)) return std::nullopt;
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  const app::ImageScale scale = app::imageScale(drawing);
+  std::optional<std::string> png = app::pngBytes(drawing, scale.scale);
+  if (png && scale.reduced) {
+    const QSize size = app::paintedSize(drawing, scale.scale);
+    notice = i18n::translate("canevas.info.imageReduite", {{"largeur", size.width()}, {"hauteur", size.height()}});
+  }
+  return png;
 }
 
 }  // namespace
@@ -129,9 +135,16 @@ int runRender(std::span<const std::string> args, Io io) {
   }
   // Every format goes through the one atomic writer: owner-only mode for a
   // new file, nothing but a regular file replaced.
-  const std::optional<std::string> content = svgOut   ? notation::svgDocument(*drawing)
-                                             : pngOut ? pngBytes(*drawing)
-                                                      : sheetBytes(shown.nodes, shown.edges, options);
+  std::optional<std::string> content;
+  std::string notice;
+  try {
+    content = svgOut   ? notation::svgDocument(*drawing)
+              : pngOut ? pngBytes(*drawing, notice)
+                       : sheetBytes(shown.nodes, shown.edges, options);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the file cannot be made, and the command says so.
+    content.reset();
+  }
   if (!content) {
     io.err << i18n::translate("canevas.err.image") << "\n";
     return kRefused;
@@ -140,6 +153,7 @@ int runRender(std::span<const std::string> args, Io io) {
     io.err << i18n::translate("cli.ecritureImpossible", {{"fichier", out.string()}, {"motif", *failure}}) << "\n";
     return kRefused;
   }
+  if (!notice.empty()) io.err << notice << "\n";
   io.out << out.string() << "\n";
   return kOk;
 }

@@ -61,6 +61,14 @@ std::string readPasswordLine() {
 // in bytes: "éééé" is four characters.
 bool tooShort(std::string_view password) { return utf16Length(password) < kMinimumPassword; }
 
+// What a refusal prints: the program's own catalogue text when it raised the
+// failure, else the catalogue text of what could not be done (the system's
+// description, in English, means nothing to the practitioner).
+std::string refusalText(const std::exception& error, std::string_view fallbackKey, const i18n::Params& params = {}) {
+  const auto* failure = dynamic_cast<const platform::Failure*>(&error);
+  return failure && !failure->key().empty() ? failure->what() : i18n::translate(fallbackKey, params);
+}
+
 int refuse(Io io, std::string_view message) {
   io.err << message << "\n";
   return kRefused;
@@ -106,7 +114,7 @@ int runOpen(std::span<const std::string> args, Io io) {
     platform::Vault vault;
     io.out << vault.openEncryptedFile(exchange::toOrderedJson(document->root()), [&] { return password; });
   } catch (const platform::Failure& failure) {
-    return refuse(io, failure.what());
+    return refuse(io, refusalText(failure, "coffre.err.dechiffrement"));
   }
   return kOk;
 }
@@ -141,7 +149,7 @@ int runVault(std::span<const std::string> args, Io io) {
     if (vault.isVaultConfigured()) return refuse(io, i18n::translate("cli.coffreExistant"));
     if (const auto code = vault.setupVault(password, !parsed.noRecovery)) io.out << *code << "\n";
   } catch (const std::exception& error) {
-    return refuse(io, error.what());
+    return refuse(io, refusalText(error, "cli.baseInaccessible"));
   }
   return kOk;
 }
@@ -171,14 +179,19 @@ int runDossiers(std::span<const std::string> args, Io io) {
     } else if (action == "create") {
       io.out << store.createDossier({words[1], words[2], words[3]}).dump(2) << "\n";
     } else if (action == "show") {
-      const auto record = store.readDossier(words[1]);
+      std::optional<Json> record;
+      try {
+        record = store.readDossier(words[1]);
+      } catch (const std::exception& error) {
+        return refuse(io, refusalText(error, "cli.dossierIllisible", {{"id", words[1]}}));
+      }
       if (!record) return refuse(io, i18n::translate("cli.dossierInconnu", {{"id", words[1]}}));
       io.out << record->dump(2) << "\n";
     } else {
       store.deleteDossier(words[1]);
     }
   } catch (const std::exception& error) {
-    return refuse(io, error.what());
+    return refuse(io, refusalText(error, "cli.baseInaccessible"));
   }
   return kOk;
 }

@@ -9,9 +9,11 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QtMath>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace geno::app {
 namespace {
@@ -52,8 +54,30 @@ QTextLine layOutOneLine(QTextLayout& layout) {
 // bands.
 class GlyphOutlines {
  public:
-  // `haloWidth` in the font's pixels.
+  // `haloWidth` in the font's pixels. A text is laid out once per font and
+  // halo: a drawing repeats its labels (the same first names, the same
+  // dates), and an image painted in bands paints again each text that
+  // straddles two.
   TextOutline of(const QFont& font, const QString& text, double haloWidth) {
+    const QString textKey = font.key() + u'\n' + QString::number(haloWidth) + u'\n' + text;
+    {
+      std::lock_guard lock(mutex_);
+      if (const auto known = texts_.find(textKey); known != texts_.end()) return *known;
+    }
+    TextOutline outline = laidOut(font, text, haloWidth);
+    const qsizetype size = outline.glyphs.elementCount() + outline.halo.elementCount() + 1;
+    std::lock_guard lock(mutex_);
+    textsSize_ += size;
+    if (textsSize_ > kMostTextElements) {
+      texts_.clear();
+      textsSize_ = size;
+    }
+    texts_.insert(textKey, outline);
+    return outline;
+  }
+
+ private:
+  TextOutline laidOut(const QFont& font, const QString& text, double haloWidth) {
     QTextLayout layout(text, font);
     const QTextLine line = layOutOneLine(layout);
     // The glyphs are looked up under the lock, and put together outside it.
@@ -95,7 +119,6 @@ class GlyphOutlines {
     return result;
   }
 
- private:
   struct Glyph {
     QPainterPath outline;
     QPainterPath halo;
@@ -115,10 +138,15 @@ class GlyphOutlines {
   // Far more than the glyphs of a few sizes of a few fonts: a bound, should
   // some text bring glyphs without end.
   static constexpr int kMostGlyphs = 20000;
+  // Outline points of the texts kept (24 bytes each): every label of a large
+  // genogram, not the longest labels of the largest one.
+  static constexpr qsizetype kMostTextElements = 2'000'000;
 
   std::mutex mutex_;
   QHash<QString, QHash<quint32, Glyph>> glyphs_;
   int size_ = 0;
+  QHash<QString, TextOutline> texts_;
+  qsizetype textsSize_ = 0;
 };
 
 GlyphOutlines& glyphOutlines() {
@@ -410,9 +438,12 @@ void paintDocument(QPainter& painter, const Drawing& drawing) {
 }
 
 QSize paintedSize(const Drawing& drawing, double scale) {
-  const double width = std::round(drawing.width * scale);
-  const double height = std::round(drawing.height * scale);
-  if (!(width > 0 && height > 0 && width < INT_MAX && height < INT_MAX)) return {};
+  if (!(drawing.width > 0 && drawing.height > 0 && scale > 0)) return {};
+  // A side never rounds to nothing: a drawing far wider than high still has
+  // a row of pixels.
+  const double width = std::max(1.0, std::round(drawing.width * scale));
+  const double height = std::max(1.0, std::round(drawing.height * scale));
+  if (!(width < INT_MAX && height < INT_MAX)) return {};
   return {static_cast<int>(width), static_cast<int>(height)};
 }
 
@@ -435,23 +466,40 @@ QImage renderDrawing(const Drawing& drawing, double scale) {
 
 std::vector<ElementBounds> elementBounds(const Drawing& drawing) { return Bounds(drawing).of(drawing.elements); }
 
+namespace {
+
+// The image rows from `firstRow` on, `rows` of them, in drawing units and a
+// pixel wider on every side; nothing when the size is empty.
+std::optional<QRectF> rowsInDrawing(const Drawing& drawing, double scale, int firstRow, int width, int rows) {
+  const QSize size = paintedSize(drawing, scale);
+  if (size.isEmpty()) return std::nullopt;
+  const double sx = size.width() / drawing.width;
+  const double sy = size.height() / drawing.height;
+  return QRectF(drawing.left - 1 / sx, drawing.top + (firstRow - 1) / sy, (width + 2) / sx, (rows + 2) / sy);
+}
+
+}  // namespace
+
+bool rowsHaveInk(const Drawing& drawing, const std::vector<ElementBounds>& bounds, double scale, int firstRow,
+                 int rows) {
+  const QSize size = paintedSize(drawing, scale);
+  const auto visible = rowsInDrawing(drawing, scale, firstRow, size.width(), rows);
+  return visible && std::ranges::any_of(bounds, [&](const ElementBounds& b) { return b.box.intersects(*visible); });
+}
+
 void paintRows(QImage& band, const Drawing& drawing, const std::vector<ElementBounds>& bounds, double scale,
                int firstRow) {
   band.fill(Qt::white);
+  const auto visible = rowsInDrawing(drawing, scale, firstRow, band.width(), band.height());
+  if (!visible) return;
   const QSize size = paintedSize(drawing, scale);
-  if (size.isEmpty()) return;
-  const double sx = size.width() / drawing.width;
-  const double sy = size.height() / drawing.height;
   QPainter painter(&band);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.translate(0, -firstRow);
-  painter.scale(sx, sy);
+  painter.scale(size.width() / drawing.width, size.height() / drawing.height);
   painter.translate(-drawing.left, -drawing.top);
-  // The band's rows in drawing units, a pixel wider on every side.
-  const QRectF visible(drawing.left - 1 / sx, drawing.top + (firstRow - 1) / sy, (band.width() + 2) / sx,
-                       (band.height() + 2) / sy);
-  Painter(painter, drawing, true).paint(drawing.elements, bounds, visible);
+  Painter(painter, drawing, true).paint(drawing.elements, bounds, *visible);
   painter.end();
 }
 

@@ -37,6 +37,11 @@ std::vector<ElementBounds> elementBounds(const notation::Drawing& drawing);
 // returns, and what a band of rows is a part of.
 QSize paintedSize(const notation::Drawing& drawing, double scale);
 
+// Whether anything may leave ink on the image rows from `firstRow` on, `rows`
+// of them, of the drawing painted at `scale`.
+bool rowsHaveInk(const notation::Drawing& drawing, const std::vector<ElementBounds>& bounds, double scale, int firstRow,
+                 int rows);
+
 // Paints the image rows from `firstRow` on, as many as `band` holds, of the
 // drawing painted at `scale` (the same pixels as renderDrawing's rows),
 // onto `band` filled white first.

@@ -1,9 +1,11 @@
 #include "app/output/image_export.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFileDialog>
 
+#include <new>
+
+#include "app/output/drawing_painter.h"
 #include "app/output/png_export.h"
 #include "app/kit/texts.h"
 #include "core/base/iso_time.h"
@@ -34,21 +36,30 @@ QString outputFileName(const PrintInputs& inputs, const std::string& anonymityMo
 }
 
 OutputBytes outputBytes(const PrintInputs& inputs, ImageFormat format) {
-  if (format == ImageFormat::Pdf) {
-    const QByteArray pdf = sheetPdf(sheetContent(inputs));
-    if (pdf.isEmpty()) return {{}, "canevas.err.image"};
-    return {pdf.toStdString(), {}};
+  // Memory running out while the file is made is a failure to make it, never
+  // the end of the program.
+  try {
+    if (format == ImageFormat::Pdf) {
+      const QByteArray pdf = sheetPdf(sheetContent(inputs));
+      if (pdf.isEmpty()) return {{}, "canevas.err.image", {}};
+      return {pdf.toStdString(), {}, {}};
+    }
+    const std::optional<notation::Drawing> drawing = notation::standaloneDrawing(
+        inputs.nodes, inputs.edges, {.legende = true, .mention = inputs.mention, .evenements = inputs.events});
+    if (!drawing) return {{}, "canevas.err.image", {}};
+    if (format == ImageFormat::Svg) return {notation::svgDocument(*drawing), {}, {}};
+    const ImageScale scale = imageScale(*drawing);
+    std::optional<std::string> png = pngBytes(*drawing, scale.scale);
+    if (!png) return {{}, "canevas.err.image", {}};
+    QString notice;
+    if (scale.reduced) {
+      const QSize size = paintedSize(*drawing, scale.scale);
+      notice = text("canevas.info.imageReduite", {{"largeur", size.width()}, {"hauteur", size.height()}});
+    }
+    return {std::move(*png), {}, notice};
+  } catch (const std::bad_alloc&) {
+    return {{}, "canevas.err.image", {}};
   }
-  const std::optional<notation::Drawing> drawing =
-      notation::standaloneDrawing(inputs.nodes, inputs.edges,
-                                  {.legende = true, .mention = inputs.mention, .evenements = inputs.events});
-  if (!drawing) return {{}, "canevas.err.image"};
-  if (format == ImageFormat::Svg) return {notation::svgDocument(*drawing), {}};
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!writePng(*drawing, 2, buffer)) return {{}, "canevas.err.image"};
-  return {png.toStdString(), {}};
 }
 
 QString askSavePath(QWidget* parent, const QString& suggestedName, ImageFormat format) {
@@ -75,7 +86,11 @@ void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, I
     alert(text(output.failureKey));
     return;
   }
-  if (platform::writeFileAtomically(path.toStdString(), output.bytes)) alert(text("canevas.err.enregistrement"));
+  if (platform::writeFileAtomically(path.toStdString(), output.bytes)) {
+    alert(text("canevas.err.enregistrement"));
+  } else if (!output.notice.isEmpty()) {
+    alert(output.notice);
+  }
 }
 
 }  // namespace geno::app

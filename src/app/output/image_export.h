@@ -24,10 +24,12 @@ QString outputFileName(const PrintInputs& inputs, const std::string& anonymityMo
                        const std::string& utcDate);
 
 // The bytes of the file, or the catalogue key of the failure: the image that
-// cannot be made ("canevas.err.image").
+// cannot be made ("canevas.err.image"). `notice` tells what the user should
+// know of a file made all the same: an image painted smaller than usual.
 struct OutputBytes {
   std::string bytes;
   std::string failureKey;
+  QString notice;
 };
 // The image carries the legend, the mention and the event letters as shown.
 OutputBytes outputBytes(const PrintInputs& inputs, ImageFormat format);
@@ -37,7 +39,8 @@ using AskPath = std::function<QString(const QString& suggestedName, ImageFormat 
 QString askSavePath(QWidget* parent, const QString& suggestedName, ImageFormat format);
 
 // The whole export: nothing without a person; the file written atomically;
-// a failure shown through `alert` with the catalogue's words.
+// a failure, or an image made smaller than usual, shown through `alert` with
+// the catalogue's words.
 void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, ImageFormat format,
                   const AskPath& ask, const std::function<void(const QString&)>& alert);
 

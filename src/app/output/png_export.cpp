@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -225,12 +228,21 @@ struct Scratch {
   RepeatedRows repeated;
 };
 
+// The rows of a band: painted, or, where nothing leaves ink, one white row
+// standing for all of them.
+struct BandRows {
+  const QImage* painted = nullptr;
+  const QRgb* white = nullptr;
+  const QRgb* operator()(int y) const {
+    return painted ? reinterpret_cast<const QRgb*>(painted->constScanLine(y)) : white;
+  }
+};
+
 // The band's rows are filtered and fed to deflate one at a time, so that each
 // stays in the processor's cache from its filtering to its compression; runs
 // of rows that repeat the row above are put in ready-made.
-Band compressBand(const QImage& pixels, int rows, bool last, Scratch& scratch) {
+Band compressBand(const BandRows& pixels, int width, int rows, bool last, Scratch& scratch) {
   Band band;
-  const int width = pixels.width();
   std::string& row = scratch.row;
   row.resize(scratch.repeated.rowSize());
   band.rawSize = static_cast<std::size_t>(rows) * row.size();
@@ -261,9 +273,9 @@ Band compressBand(const QImage& pixels, int rows, bool last, Scratch& scratch) {
   };
   band.ok = true;
   for (int y = 0; y < rows && band.ok; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-    const auto* above = y > 0 ? reinterpret_cast<const QRgb*>(pixels.constScanLine(y - 1)) : nullptr;
-    if (above && std::memcmp(line, above, static_cast<std::size_t>(width) * sizeof(QRgb)) == 0) {
+    const QRgb* line = pixels(y);
+    const QRgb* above = y > 0 ? pixels(y - 1) : nullptr;
+    if (above && (line == above || std::memcmp(line, above, static_cast<std::size_t>(width) * sizeof(QRgb)) == 0)) {
       ++repeats;
       continue;
     }
@@ -284,65 +296,108 @@ Band compressBand(const QImage& pixels, int rows, bool last, Scratch& scratch) {
 
 }  // namespace
 
-bool writePng(const notation::Drawing& drawing, double scale, QIODevice& out, int bandRows) {
+ImageScale imageScale(const notation::Drawing& drawing, double wanted) {
+  const double width = drawing.width;
+  const double height = drawing.height;
+  if (!(width > 0 && height > 0 && std::isfinite(width * height) && wanted > 0)) return {};
+  const double fit =
+      std::min({std::sqrt(kMostImagePixels / (width * height)), kLongestImageSide / width, kLongestImageSide / height});
+  if (wanted <= fit) return {wanted, false};
+  return {fit, true};
+}
+
+std::optional<std::string> pngBytes(const notation::Drawing& drawing, double scale, int bandRows) {
   const QSize size = paintedSize(drawing, scale);
-  if (size.isEmpty() || bandRows <= 0) return false;
-  // A band's filtered rows must fit the sizes zlib counts in.
-  bandRows =
-      std::min(bandRows, std::max(1, static_cast<int>((1u << 30) / (1 + 3 * static_cast<unsigned>(size.width())))));
-  const int bandCount = (size.height() + bandRows - 1) / bandRows;
-  const std::vector<ElementBounds> bounds = elementBounds(drawing);
-
-  std::vector<Band> bands(static_cast<std::size_t>(bandCount));
-  std::atomic<int> nextBand{0};
-  std::atomic<bool> failed{false};
-  const auto work = [&] {
-    QImage pixels(size.width(), bandRows, QImage::Format_RGB32);
-    Scratch scratch(size.width());
-    if (pixels.isNull()) {
-      failed = true;
-      return;
-    }
-    for (int b = nextBand++; b < bandCount && !failed; b = nextBand++) {
-      const int first = b * bandRows;
-      paintRows(pixels, drawing, bounds, scale, first);
-      Band& band = bands[static_cast<std::size_t>(b)];
-      band = compressBand(pixels, std::min(bandRows, size.height() - first), b == bandCount - 1, scratch);
-      if (!band.ok) failed = true;
-    }
-  };
-  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::vector<std::thread> threads;
-  for (unsigned k = 1; k < workers; ++k) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
-  if (failed) return false;
-
-  std::string head("\x89PNG\r\n\x1a\n", 8);
-  std::string header;
-  putBigEndian(header, static_cast<std::uint32_t>(size.width()));
-  putBigEndian(header, static_cast<std::uint32_t>(size.height()));
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filtered rows, not interlaced
-  putChunk(head, "IHDR", header);
-  if (out.write(head.data(), static_cast<qint64>(head.size())) != static_cast<qint64>(head.size())) return false;
-
-  // The zlib wrapper around the pieces: its header, and the checksum of all
-  // the rows combined from the bands' checksums.
-  std::uint32_t adler = 1;
-  for (std::size_t b = 0; b < bands.size(); ++b) {
-    std::string data;
-    if (b == 0) data += "\x78\x01";
-    data += bands[b].deflated;
-    adler = static_cast<std::uint32_t>(adler32_combine(adler, bands[b].adler, static_cast<z_off_t>(bands[b].rawSize)));
-    if (b + 1 == bands.size()) putBigEndian(data, adler);
-    std::string chunk;
-    putChunk(chunk, "IDAT", data);
-    if (out.write(chunk.data(), static_cast<qint64>(chunk.size())) != static_cast<qint64>(chunk.size())) return false;
-    std::string().swap(bands[b].deflated);
+  if (size.isEmpty() || bandRows <= 0 || size.width() > kLongestImageSide || size.height() > kLongestImageSide ||
+      static_cast<double>(size.width()) * size.height() > kMostImagePixels + 2.0 * kLongestImageSide) {
+    return std::nullopt;
   }
-  std::string end;
-  putChunk(end, "IEND", {});
-  return out.write(end.data(), static_cast<qint64>(end.size())) == static_cast<qint64>(end.size());
+  // Memory running out is a failure like any other: the caller says that the
+  // image could not be made, and the program goes on.
+  try {
+    // A band's filtered rows must fit the sizes zlib counts in.
+    bandRows =
+        std::min(bandRows, std::max(1, static_cast<int>((1u << 30) / (1 + 3 * static_cast<unsigned>(size.width())))));
+    const int bandCount = (size.height() + bandRows - 1) / bandRows;
+    const std::vector<ElementBounds> bounds = elementBounds(drawing);
+    const std::vector<QRgb> white(static_cast<std::size_t>(size.width()), qRgb(255, 255, 255));
+
+    std::vector<Band> bands(static_cast<std::size_t>(bandCount));
+    std::atomic<int> nextBand{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+      try {
+        QImage pixels(size.width(), bandRows, QImage::Format_RGB32);
+        Scratch scratch(size.width());
+        if (pixels.isNull()) {
+          failed = true;
+          return;
+        }
+        for (int b = nextBand++; b < bandCount && !failed; b = nextBand++) {
+          const int first = b * bandRows;
+          const int rows = std::min(bandRows, size.height() - first);
+          // The rows where nothing leaves ink (most of a spread-out
+          // genogram) cost neither painting nor filtering.
+          BandRows source{nullptr, white.data()};
+          if (rowsHaveInk(drawing, bounds, scale, first, rows)) {
+            paintRows(pixels, drawing, bounds, scale, first);
+            source.painted = &pixels;
+          }
+          Band& band = bands[static_cast<std::size_t>(b)];
+          band = compressBand(source, size.width(), rows, b == bandCount - 1, scratch);
+          if (!band.ok) failed = true;
+        }
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (unsigned k = 1; k < workers; ++k) {
+      try {
+        threads.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // fewer helpers: the bands are shared among those there are
+      }
+    }
+    work();
+    for (std::thread& t : threads) t.join();
+    if (failed) return std::nullopt;
+
+    std::size_t total = 64;
+    for (const Band& band : bands) total += band.deflated.size() + 12;
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(total);
+    std::string header;
+    putBigEndian(header, static_cast<std::uint32_t>(size.width()));
+    putBigEndian(header, static_cast<std::uint32_t>(size.height()));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filtered rows, not interlaced
+    putChunk(png, "IHDR", header);
+
+    // The zlib wrapper around the pieces: its header, and the checksum of all
+    // the rows combined from the bands' checksums.
+    std::uint32_t adler = 1;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      std::string data;
+      if (b == 0) data += "\x78\x01";
+      data += bands[b].deflated;
+      std::string().swap(bands[b].deflated);
+      adler =
+          static_cast<std::uint32_t>(adler32_combine(adler, bands[b].adler, static_cast<z_off_t>(bands[b].rawSize)));
+      if (b + 1 == bands.size()) putBigEndian(data, adler);
+      putChunk(png, "IDAT", data);
+    }
+    putChunk(png, "IEND", {});
+    return png;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+bool writePng(const notation::Drawing& drawing, double scale, QIODevice& out, int bandRows) {
+  const std::optional<std::string> png = pngBytes(drawing, scale, bandRows);
+  return png && out.write(png->data(), static_cast<qint64>(png->size())) == static_cast<qint64>(png->size());
 }
 
 }  // namespace geno::app

@@ -186,14 +186,17 @@ std::optional<std::string> walkProblem(JsonValue record) {
 
 bool isNonEmptyText(const std::optional<JsonValue>& v) { return v && v->isText() && !v->text().empty(); }
 bool isText(const std::optional<JsonValue>& v) { return v && v->isText(); }
-bool isNumber(const std::optional<JsonValue>& v) { return v && v->isNumber(); }
+// A number too large for a double reads as infinite, and an infinite value
+// is written back as null: a position must be finite for the record to come
+// out of the program again as it went in.
+bool isFiniteNumber(const std::optional<JsonValue>& v) { return v && v->isNumber() && std::isfinite(v->number()); }
 
 bool wellFormedNode(JsonValue node) {
   if (!node.isObject()) return false;
   const auto type = node.find("type");
   const auto position = node.find("position");
   return isNonEmptyText(node.find("id")) && isText(type) && (type->text() == "genogram" || type->text() == "union") &&
-         position && position->isObject() && isNumber(position->find("x")) && isNumber(position->find("y"));
+         position && position->isObject() && isFiniteNumber(position->find("x")) && isFiniteNumber(position->find("y"));
 }
 
 bool wellFormedEdge(JsonValue edge) {
@@ -263,10 +266,7 @@ std::optional<std::string> validateGenogram(JsonValue record) {
   const auto edges = record.find("edges");
   if (!edges || !edges->isArray()) return problemText("imports.relationsAbsentes");
 
-  if (auto problem = walkProblem(record)) return problem;
-
-  if (nodes->size() > limits::kNodes) return problemText("imports.tropDeMembres");
-  if (edges->size() > limits::kEdges) return problemText("imports.tropDeRelations");
+  if (auto problem = structureProblem(record)) return problem;
 
   for (std::size_t i = 0; i < nodes->size(); ++i) {
     if (!wellFormedNode(nodes->element(i))) {
@@ -287,7 +287,14 @@ std::optional<std::string> validateGenogram(JsonValue record) {
   return std::nullopt;
 }
 
-std::optional<std::string> structureProblem(JsonValue record) { return walkProblem(record); }
+std::optional<std::string> structureProblem(JsonValue record) {
+  if (auto problem = walkProblem(record)) return problem;
+  const auto nodes = record.find("nodes");
+  if (nodes && nodes->isArray() && nodes->size() > limits::kNodes) return problemText("imports.tropDeMembres");
+  const auto edges = record.find("edges");
+  if (edges && edges->isArray() && edges->size() > limits::kEdges) return problemText("imports.tropDeRelations");
+  return std::nullopt;
+}
 
 IncomingRecord readIncomingRecord(std::string_view bytes) {
   IncomingRecord incoming;

@@ -81,8 +81,9 @@ struct IncomingRecord {
 IncomingRecord readIncomingRecord(std::string_view bytes);
 
 // The walk of every value against the limits on values, depth, text and
-// array lengths, properties and names, alone: for the earlier generation's
-// genogram, which is migrated as found and normalised when opened.
+// array lengths, properties and names, and the counts of members and
+// relationships, alone: for the earlier generation's genogram, which is
+// migrated as found and normalised when opened.
 std::optional<std::string> structureProblem(JsonValue record);
 
 // The nesting depth alone (`imports.tropProfond` past limits::kDepth), for

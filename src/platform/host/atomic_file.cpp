@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +18,14 @@ namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
 constexpr std::string_view kTemporarySuffix = ".tmp";
-// A write takes seconds at most; a temporary file older than this belongs to
-// no write in progress.
-constexpr auto kStaleAfter = std::chrono::minutes(10);
+// A write holds a lock on its temporary file from just after creating it to
+// its end, and the system drops the lock when the process dies: an unlocked
+// temporary file belongs to no write in progress, once it is older than the
+// moment between its creation and its lock.
+constexpr auto kUnlockedGrace = std::chrono::seconds(2);
+// The names the program gives the files it writes on its own (exports,
+// backups): their temporaries are ours wherever they lie.
+constexpr std::string_view kOwnNamePrefix = "genogramme-";
 
 std::string systemError(int code) { return std::strerror(code); }
 
@@ -56,6 +62,28 @@ bool isTemporaryName(std::string_view name, std::string_view namePrefix) {
   return true;
 }
 
+// Removes the temporary files of `folder` that `isOurs` accepts and that no
+// live write holds.
+template <typename Predicate>
+void sweep(const std::filesystem::path& folder, Predicate isOurs) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const int dirFd = ::dirfd(dir);
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!isOurs(std::string_view(entry->d_name))) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info {};
+    const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       now - std::chrono::system_clock::from_time_t(info.st_mtime) >= kUnlockedGrace &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale) ::unlinkat(dirFd, entry->d_name, 0);
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
@@ -66,6 +94,8 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
   const std::filesystem::path temporary = folder / temporaryName(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kOwnerOnly);
   if (fd < 0) return systemError(errno);
+  // Marks the file as a write in progress for the sweeps of other writes.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   const auto failWith = [&](int code, bool open) {
     if (open) ::close(fd);
     ::unlink(temporary.c_str());
@@ -94,23 +124,16 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
     ::fsync(dir);
     ::close(dir);
   }
+  // Temporary files that killed writes left here: of this file, and of the
+  // files the program names itself.
+  const std::string ownName = path.filename().string() + ".";
+  sweep(folder,
+        [&](std::string_view name) { return isTemporaryName(name, ownName) || isTemporaryName(name, kOwnNamePrefix); });
   return std::nullopt;
 }
 
 void sweepStaleTemporaryFiles(const std::filesystem::path& folder, std::string_view namePrefix) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  const int dirFd = ::dirfd(dir);
-  const auto now = std::chrono::system_clock::now();
-  while (const dirent* entry = ::readdir(dir)) {
-    if (!isTemporaryName(entry->d_name, namePrefix)) continue;
-    struct stat info {};
-    if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-    const auto modified = std::chrono::system_clock::from_time_t(info.st_mtime);
-    if (now - modified < kStaleAfter) continue;
-    ::unlinkat(dirFd, entry->d_name, 0);
-  }
-  ::closedir(dir);
+  sweep(folder, [&](std::string_view name) { return isTemporaryName(name, namePrefix); });
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {

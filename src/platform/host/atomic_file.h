@@ -20,14 +20,16 @@ namespace geno::platform {
 //   the target is refused, and so is a symbolic link: renaming over it would
 //   silently turn the link into a file, and following it would let a link
 //   planted in a shared folder send the record anywhere the user can write.
-// - The temporary file is removed on every failure; one left by a killed
-//   process is removed by sweepStaleTemporaryFiles.
+// - The temporary file is removed on every failure. One left by a killed
+//   process is removed by the next write into the same folder, when it is a
+//   temporary of the same file or of a file the program names itself
+//   ("genogramme-..."), or by sweepStaleTemporaryFiles.
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view content);
 
 // Removes from a folder the temporary files that writeFileAtomically left
 // when its process was killed mid-write (".NAME.DIGITS.tmp" where NAME starts
-// with `namePrefix`), once they are older than a write can take. Nothing else
-// is touched; failures are ignored.
+// with `namePrefix`), once no write holds them. Nothing else is touched;
+// failures are ignored.
 void sweepStaleTemporaryFiles(const std::filesystem::path& folder, std::string_view namePrefix);
 
 // The whole content of a file, or nothing when it cannot be read.

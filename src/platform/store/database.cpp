@@ -63,10 +63,15 @@ bool Statement::step() {
 }
 
 std::optional<std::string> Statement::text(int column) const {
+  const auto view = textView(column);
+  return view ? std::optional<std::string>(*view) : std::nullopt;
+}
+
+std::optional<std::string_view> Statement::textView(int column) const {
   const auto* bytes = sqlite3_column_text(statement_.get(), column);
   if (!bytes) return std::nullopt;
-  return std::string(reinterpret_cast<const char*>(bytes),
-                     static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), column)));
+  return std::string_view(reinterpret_cast<const char*>(bytes),
+                          static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), column)));
 }
 
 std::int64_t Statement::integer(int column) const { return sqlite3_column_int64(statement_.get(), column); }
@@ -100,6 +105,17 @@ void Database::checkpoint() {
     fail(db_.get());
   }
 }
+
+bool Database::useRollbackJournal() {
+  try {
+    Statement statement = prepare("PRAGMA journal_mode = DELETE");
+    return statement.step() && statement.text(0) == "delete";
+  } catch (const Failure&) {
+    return false;
+  }
+}
+
+void Database::useWriteAheadLog() { execute("PRAGMA journal_mode = WAL"); }
 
 void Database::upgrade() {
   const auto version = [this] {

@@ -35,6 +35,8 @@ class Statement {
   bool step();
   // The column's text; nothing for NULL.
   std::optional<std::string> text(int column) const;
+  // The same without a copy, valid until the next step.
+  std::optional<std::string_view> textView(int column) const;
   std::int64_t integer(int column) const;
 
  private:
@@ -58,6 +60,12 @@ class Database {
   // Copies the write-ahead log into the file and empties the log, so that
   // nothing older than now lingers there.
   void checkpoint();
+
+  // Switches the file to a rollback journal (see StoreOptions) and back to
+  // the write-ahead log. The switch fails, answering false, while another
+  // connection holds the log.
+  bool useRollbackJournal();
+  void useWriteAheadLog();
 
  private:
   struct Close {

@@ -49,25 +49,40 @@ std::vector<StoredRow> readRows(Database& db, std::optional<std::string_view> id
   throw Failure("the stored record \"" + row.key + "\" is not readable JSON");
 }
 
+using exchange::JsonValue;
+
 // A member as the list shows it: texts as they are, numbers in the form a
 // browser writes them, anything else empty.
-std::string textOf(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number()) return jsNumberText(value.get<double>());
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+std::string textOf(const std::optional<JsonValue>& value) {
+  if (!value) return "";
+  if (value->isText()) return exchange::wellFormedUtf8(value->text());
+  if (value->isNumber()) return jsNumberText(value->number());
+  if (value->isBoolean()) return value->boolean() ? "true" : "false";
   return "";
+}
+
+// Present and not null: the members a node's identity "has".
+std::optional<JsonValue> valueOf(const std::optional<JsonValue>& object, std::string_view name) {
+  auto found = object ? object->find(name) : std::nullopt;
+  if (found && found->isNull()) found.reset();
+  return found;
+}
+
+bool isPatientNode(JsonValue node) {
+  const auto data = node.find("data");
+  const auto metadata = data ? data->find("metadata") : std::nullopt;
+  const auto isPatient = metadata ? metadata->find("isPatient") : std::nullopt;
+  return isPatient && isPatient->isBoolean() && isPatient->boolean();
+}
+
+bool carriesSealedData(JsonValue stored) {
+  return std::ranges::any_of(kSealedDataMembers, [&](std::string_view name) { return stored.find(name).has_value(); });
 }
 
 const Json* member(const Json& object, std::string_view name) {
   if (!object.is_object()) return nullptr;
   const auto found = object.find(name);
   return found == object.end() ? nullptr : &*found;
-}
-
-// Present and not null: the members a node's identity "has".
-const Json* valueOf(const Json& object, std::string_view name) {
-  const Json* found = member(object, name);
-  return found && !found->is_null() ? found : nullptr;
 }
 
 std::optional<std::string> idOf(const Json& record) {
@@ -126,11 +141,13 @@ LegacyReading readLegacy(std::string_view text) {
   return {exchange::toOrderedJson(parsed->root()), false, {}};
 }
 
-DossierSummary unreadable(const Json& record) {
+// An entry that tells only the row's id and the record's time, so that the
+// practitioner can remove it.
+DossierSummary unreadable(const std::string& key, std::optional<JsonValue> record = std::nullopt) {
   DossierSummary summary;
-  summary.id = idOf(record).value_or("");
+  summary.id = key;
   summary.illisible = true;
-  if (const Json* updatedAt = member(record, "updatedAt")) summary.updatedAt = textOf(*updatedAt);
+  if (record) summary.updatedAt = textOf(record->find("updatedAt"));
   return summary;
 }
 
@@ -160,34 +177,39 @@ Json newPatientNode(const DossierIdentity& identity) {
   };
 }
 
-DossierSummary summaryOf(const Json& record) {
-  const Json* patient = nullptr;
-  if (const Json* nodes = valueOf(record, "nodes")) {
-    if (!nodes->is_array()) throw Failure("the record's nodes are not a list");
-    const auto found = std::ranges::find_if(*nodes, isPatientNode);
-    if (found != nodes->end()) patient = &*found;
+DossierSummary summaryOf(JsonValue record) {
+  std::optional<JsonValue> patient;
+  if (const auto nodes = valueOf(record, "nodes")) {
+    if (!nodes->isArray()) throw Failure("the record's nodes are not a list");
+    for (std::size_t i = 0; i < nodes->size() && !patient; ++i) {
+      if (isPatientNode(nodes->element(i))) patient = nodes->element(i);
+    }
   }
-  const Json* identity = nullptr;
-  if (patient) identity = member(patient->at("data").at("metadata"), "identity");
+  const auto identity = patient ? patient->find("data")->find("metadata")->find("identity") : std::nullopt;
 
   // A value in the patient node wins, even the empty text; the record's own
   // copy only stands in when the node has none at all.
   const auto identityField = [&](std::string_view name) {
-    const Json* value = identity ? valueOf(*identity, name) : nullptr;
-    if (!value) value = member(record, name);
-    return value ? textOf(*value) : std::string();
+    const auto value = valueOf(identity, name);
+    return textOf(value ? value : record.find(name));
   };
 
   DossierSummary summary;
-  summary.id = idOf(record).value_or("");
+  if (const auto id = record.find("id"); id && id->isText()) summary.id = exchange::wellFormedUtf8(id->text());
   summary.firstName = identityField("firstName");
   summary.lastName = identityField("lastName");
   summary.birthDate = identityField("birthDate");
-  if (const Json* createdAt = member(record, "createdAt")) summary.createdAt = textOf(*createdAt);
-  if (const Json* updatedAt = member(record, "updatedAt")) summary.updatedAt = textOf(*updatedAt);
-  const Json* exemple = member(record, "exemple");
-  summary.exemple = exemple && *exemple == true;
+  summary.createdAt = textOf(record.find("createdAt"));
+  summary.updatedAt = textOf(record.find("updatedAt"));
+  const auto exemple = record.find("exemple");
+  summary.exemple = exemple && exemple->isBoolean() && exemple->boolean();
   return summary;
+}
+
+DossierSummary summaryOf(const Json& record) {
+  const auto parsed = exchange::parseJson(jsonText(record));
+  if (!parsed) throw Failure("the record cannot be written out");
+  return summaryOf(parsed->root());
 }
 
 DossierStore::DossierStore(RecordSealer& sealer, StoreOptions options) : sealer_(sealer), options_(std::move(options)) {
@@ -208,43 +230,56 @@ Json DossierStore::sealForWrite(const Json& record) {
 
 void DossierStore::write(const std::vector<Json>& sealed, const std::vector<std::pair<std::string, Json>>& settings) {
   Database db = openStore(options_);
-  writeStep(options_, "begin");
-  WriteTransaction transaction(db);
-  for (const Json& record : sealed) putPatientRow(db, options_, record);
-  for (const auto& [key, value] : settings) putSettingRow(db, options_, key, value);
-  writeStep(options_, "commit");
-  transaction.commit();
+  const bool rollback = options_.rollbackJournal && db.useRollbackJournal();
+  {
+    writeStep(options_, "begin");
+    WriteTransaction transaction(db);
+    for (const Json& record : sealed) putPatientRow(db, options_, record);
+    for (const auto& [key, value] : settings) putSettingRow(db, options_, key, value);
+    writeStep(options_, "commit");
+    transaction.commit();
+  }
+  if (rollback) db.useWriteAheadLog();
+}
+
+// The list entry of one row. The record is read as text and only the fields
+// the list shows are taken from it: the list stays quick when a dossier
+// holds megabytes of notes.
+DossierSummary DossierStore::listed(const std::string& key, const std::optional<std::string_view>& text) {
+  std::optional<exchange::JsonDocument> parsed = text ? exchange::parseJson(*text) : std::nullopt;
+  if (!parsed || exchange::nestingProblem(parsed->root()) || !parsed->root().isObject()) return unreadable(key);
+  JsonValue record = parsed->root();
+  // A record is bound to its row: one that names another dossier was moved
+  // here from elsewhere, and is not this row's dossier.
+  if (const auto id = record.find("id"); id && id->isText() && exchange::wellFormedUtf8(id->text()) != key) {
+    return unreadable(key);
+  }
+  std::optional<exchange::JsonDocument> opened;
+  if (carriesSealedData(record)) {
+    try {
+      opened = exchange::parseJson(sealer_.unsealText(exchange::toOrderedJson(record)));
+    } catch (const std::exception&) {
+      return unreadable(key, record);
+    }
+    if (!opened || exchange::nestingProblem(opened->root()) || !opened->root().isObject()) {
+      return unreadable(key, record);
+    }
+    record = opened->root();
+  }
+  try {
+    return summaryOf(record);
+  } catch (const std::exception&) {
+    return unreadable(key, record);
+  }
 }
 
 std::vector<DossierSummary> DossierStore::listDossiers() {
   migrateLegacyData();
-  std::vector<StoredRow> rows;
+  std::vector<DossierSummary> list;
   {
     Database db = openStore(options_);
-    rows = readRows(db);
-  }
-
-  std::vector<DossierSummary> list;
-  for (const StoredRow& row : rows) {
-    if (!row.record) {
-      DossierSummary entry;
-      entry.id = row.key;
-      entry.illisible = true;
-      list.push_back(std::move(entry));
-      continue;
-    }
-    Json plain;
-    try {
-      plain = sealer_.unsealRecord(*row.record);
-    } catch (const std::exception&) {
-      list.push_back(unreadable(*row.record));
-      continue;
-    }
-    try {
-      list.push_back(summaryOf(plain));
-    } catch (const std::exception&) {
-      list.push_back(unreadable(plain));
-    }
+    Statement statement = db.prepare("SELECT id, record FROM patients ORDER BY id");
+    while (statement.step()) list.push_back(listed(statement.text(0).value_or(""), statement.textView(1)));
   }
   std::erase_if(list, [](const DossierSummary& summary) { return summary.id.empty(); });
   // Newest first by the text of the times, which for ISO times is their order.

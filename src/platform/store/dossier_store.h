@@ -18,11 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "core/exchange/json_text.h"
 #include "platform/store/store_options.h"
 
 namespace geno::platform {
 
 using Json = nlohmann::ordered_json;
+
+// The members of a stored value that carry sealed data, its marker intact or
+// not; a plain dossier record has none of them.
+inline constexpr std::string_view kSealedDataMembers[] = {"vault", "iv", "data"};
 
 // What the store asks of the vault (implemented by Vault).
 class RecordSealer {
@@ -34,6 +39,10 @@ class RecordSealer {
   // The plain record for a stored value; throws Failure when it is sealed
   // and cannot be opened.
   virtual Json unsealRecord(const Json& stored) = 0;
+  // The text of the plain record a stored value holds (the record itself
+  // written out when it is plain), throwing as unsealRecord does: the list
+  // reads a few fields of it without building the whole record.
+  virtual std::string unsealText(const Json& stored) = 0;
 };
 
 // An element of the dossier list: readable, or an unreadable entry that only
@@ -94,6 +103,7 @@ class DossierStore {
 
  private:
   void migrateLegacyData();
+  DossierSummary listed(const std::string& key, const std::optional<std::string_view>& text);
   Json sealForWrite(const Json& record);
   void write(const std::vector<Json>& sealed, const std::vector<std::pair<std::string, Json>>& settings);
   std::string now() const;
@@ -106,7 +116,9 @@ class DossierStore {
 Json newPatientNode(const DossierIdentity& identity);
 
 // The summary of a plain record; throws when the record cannot be summed up
-// (its `nodes` present but not a list).
+// (its `nodes` present but not a list). Read from the parsed text, so that a
+// record with megabytes of notes is summed up without being built whole.
+DossierSummary summaryOf(exchange::JsonValue record);
 DossierSummary summaryOf(const Json& record);
 
 }  // namespace geno::platform

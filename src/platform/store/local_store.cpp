@@ -32,7 +32,12 @@ bool writeObject(const std::filesystem::path& file, const Json& object) {
 LocalStore::LocalStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 LocalStore& LocalStore::profile() {
-  static LocalStore store(profileFolder() / "local-storage.json");
+  static LocalStore store = [] {
+    const std::filesystem::path folder = profileFolder();
+    // Writes killed in an earlier run (the error journal writes here most).
+    sweepStaleTemporaryFiles(folder, "local-storage.json.");
+    return LocalStore(folder / "local-storage.json");
+  }();
   return store;
 }
 

@@ -23,6 +23,13 @@ struct StoreOptions {
   // "delete patients", "delete settings", "commit"): tests throw or end the
   // process here to interrupt a write at every point.
   std::function<void(std::string_view step)> beforeWrite;
+  // Writes go through a rollback journal rather than the write-ahead log,
+  // when no other connection holds the log: the commit writes the new pages
+  // into the file itself and deletes the journal of the old ones, so that the
+  // file never holds the old content beside the committed new one. The
+  // vault's setup writes so: with the log, the plain pages stay in the file
+  // from the commit to the next checkpoint.
+  bool rollbackJournal = false;
 
   static StoreOptions profile();
 };

@@ -2,11 +2,45 @@
 
 #include "platform/failure.h"
 #include "platform/store/database.h"
+#include "platform/store/rows.h"
 #include "platform/store/settings_store.h"
 #include "platform/vault/recovery_code.h"
 
 namespace geno::platform {
 namespace {
+
+// Whether a stored value is sealed, and then whether `key` can open it:
+// refused as locked without a key, and refused when its data is sealed under
+// an altered or missing marker (it opens with no key).
+bool needsOpening(const AesKey* key, const Json& stored) {
+  if (isSealedRecord(stored)) {
+    if (!key) throw Failure::fromKey("coffre.err.dossierChiffre");
+    return true;
+  }
+  if (carriesSealedData(stored)) throw Failure("the stored record carries sealed data under an altered marker");
+  return false;
+}
+
+// The plain record a stored value holds, or its text.
+Json openStored(const AesKey* key, const Json& stored) {
+  return needsOpening(key, stored) ? openedRecord(*key, stored) : stored;
+}
+std::string openStoredText(const AesKey* key, const Json& stored) {
+  return needsOpening(key, stored) ? openedText(*key, stored) : jsonText(stored);
+}
+
+// Whether any dossier row carries sealed data. Without a vault configuration
+// such rows were sealed under a key this profile no longer describes (its
+// configuration row lost or removed); a plain row written beside them would
+// be plain text in a store that holds sealed dossiers.
+bool storeHoldsSealedRows(const StoreOptions& store) {
+  Database db = Database::open(store.databaseFile);
+  return db
+      .prepare(
+          "SELECT 1 FROM patients WHERE CASE WHEN json_valid(record) THEN json_type(record, '$.vault') IS NOT NULL "
+          "OR json_type(record, '$.iv') IS NOT NULL OR json_type(record, '$.data') IS NOT NULL ELSE 0 END LIMIT 1")
+      .step();
+}
 
 // Seals and opens records with one given key. The vault's batches (setup,
 // upgrade) seal through one of these so that the key it holds changes only
@@ -15,9 +49,8 @@ class KeySealer : public RecordSealer {
  public:
   KeySealer(const AesKey& key, const RandomFill& random) : key_(key), random_(random) {}
   Json sealRecord(const Json& record) override { return sealedRecord(key_, record, random_); }
-  Json unsealRecord(const Json& stored) override {
-    return isSealedRecord(stored) ? openedRecord(key_, stored) : stored;
-  }
+  Json unsealRecord(const Json& stored) override { return openStored(&key_, stored); }
+  std::string unsealText(const Json& stored) override { return openStoredText(&key_, stored); }
 
  private:
   const AesKey& key_;
@@ -113,8 +146,13 @@ std::optional<std::string> Vault::setupVault(std::string_view password, bool wit
   // The configuration and every re-sealed dossier land together: an
   // interruption leaves either no vault and plain dossiers, or the vault and
   // sealed dossiers, never plain text beside a vault.
+  // Through a rollback journal, so that no instant after the commit finds
+  // the plain pages still in the file; when another connection holds the
+  // log, through the log, and its pages are forgotten just after.
   KeySealer sealer(masterKey, options_.random);
-  DossierStore(sealer, store_).saveDossiers(records, {{std::string(kVaultConfigKey), toJson(config)}});
+  StoreOptions setupStore = store_;
+  setupStore.rollbackJournal = true;
+  DossierStore(sealer, setupStore).saveDossiers(records, {{std::string(kVaultConfigKey), toJson(config)}});
   forgetOldPages(store_);
   hold(masterKey, config);
   return code;
@@ -245,14 +283,18 @@ Json Vault::sealRecord(const Json& record) {
   const Held current = held();
   if (current.masterKey) return sealedRecord(*current.masterKey, record, options_.random);
   if (refusesWrites()) throw Failure::fromKey("coffre.err.ecritureVerrouillee");
+  if (storeHoldsSealedRows(store_)) throw Failure::fromKey("coffre.err.ecritureEnClair");
   return record;
 }
 
 Json Vault::unsealRecord(const Json& stored) {
-  if (!isSealedRecord(stored)) return stored;
   const Held current = held();
-  if (!current.masterKey) throw Failure::fromKey("coffre.err.dossierChiffre");
-  return openedRecord(*current.masterKey, stored);
+  return openStored(current.masterKey ? &*current.masterKey : nullptr, stored);
+}
+
+std::string Vault::unsealText(const Json& stored) {
+  const Held current = held();
+  return openStoredText(current.masterKey ? &*current.masterKey : nullptr, stored);
 }
 
 std::string Vault::sealExport(const std::string& exportText) {

@@ -72,6 +72,7 @@ class Vault : public RecordSealer, public exchange::FileVault {
   // Plain and absent values pass through; a sealed record needs the key
   // (`coffre.err.dossierChiffre` while locked).
   Json unsealRecord(const Json& stored) override;
+  std::string unsealText(const Json& stored) override;
 
   // The file hooks: the version-2 wrapper while open, the text itself with
   // no vault, `coffre.err.exportVerrouille` while locked.

@@ -1,9 +1,11 @@
 #include "platform/vault/vault_config.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/base/number_text.h"
 #include "platform/failure.h"
+#include "platform/store/dossier_store.h"
 #include "platform/store/rows.h"
 #include "platform/store/stored_json.h"
 
@@ -105,13 +107,23 @@ bool isSealedRecord(const Json& stored) {
   return vault && vault->is_number() && (*vault == kUnboundRecord || *vault == kBoundRecord);
 }
 
-Json openedRecord(const AesKey& key, const Json& stored) {
+bool carriesSealedData(const Json& stored) {
+  return std::ranges::any_of(kSealedDataMembers,
+                             [&](std::string_view name) { return member(stored, name) != nullptr; });
+}
+
+std::string openedText(const AesKey& key, const Json& stored) {
   const Json* version = member(stored, "vault");
   const bool bound = version && *version == kBoundRecord;
   auto text = decryptText(key, pairOf(stored), bound ? bindingOf(stored) : std::string());
   if (!text) throw Failure("the dossier does not open with this key (wrong key or altered data)");
-  auto record = parseStoredJson(*text);
-  wipe(*text);
+  return std::move(*text);
+}
+
+Json openedRecord(const AesKey& key, const Json& stored) {
+  std::string text = openedText(key, stored);
+  auto record = parseStoredJson(text);
+  wipe(text);
   if (!record) throw Failure("the decrypted dossier is not readable JSON");
   return std::move(*record);
 }

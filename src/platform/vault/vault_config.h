@@ -60,9 +60,15 @@ std::optional<int> iterationCount(const Json& value);
 // before, {vault: 1}, carry no binding and keep opening as they did.
 Json sealedRecord(const AesKey& key, const Json& record, const RandomFill& random = secureRandom);
 bool isSealedRecord(const Json& stored);
-// The plain record inside a sealed one; throws Failure when the key does not
-// open it.
+// Whether a stored value carries sealed data, its marker intact or not: a
+// `vault`, `iv` or `data` member, none of which a plain dossier record has.
+// A sealed row whose marker was changed or removed is such a value; it is
+// unreadable, never a plain dossier with empty names.
+bool carriesSealedData(const Json& stored);
+// The plain record inside a sealed one, or its text; throws Failure when the
+// key does not open it.
 Json openedRecord(const AesKey& key, const Json& stored);
+std::string openedText(const AesKey& key, const Json& stored);
 
 // The encrypted export wrapper (version 2) of an export text, two-space
 // indented: {app, vault: 2, kdf: {iterations}, password, iv, data, recovery?}.

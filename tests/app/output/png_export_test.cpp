@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QtTest>
+#include <limits>
 
 #include "app/output/drawing_painter.h"
 #include "core/document/example_family.h"
@@ -77,6 +78,49 @@ class PngExportTest : public QObject {
       white.fill(Qt::white);
       QCOMPARE(read.convertToFormat(QImage::Format_RGB32), white);
     }
+  }
+
+  // Any drawing comes out within the image's bounds: at twice its size when
+  // that fits, else smaller (and said so); one that would pass them at the
+  // scale asked is refused, never painted without end.
+  void boundedImages() {
+    const auto rect = [](double x, double y) {
+      return element(Rect{.x = x, .y = y, .width = 60, .height = 60, .fill = "#1f2937"});
+    };
+    const struct {
+      const char* name;
+      double width, height;
+      bool reduced;
+    } cases[] = {
+        {"ordinary", 1200, 800, false},
+        {"a billion units apart", 1e9, 1e9, true},
+        {"one long row", 2e6, 300, true},
+        {"one long column", 300, 1e9, true},
+    };
+    for (const auto& c : cases) {
+      Drawing drawing;
+      drawing.width = c.width;
+      drawing.height = c.height;
+      drawing.elements = {rect(10, 10), rect(c.width - 70, c.height - 70)};
+      const ImageScale scale = imageScale(drawing);
+      QVERIFY2(scale.reduced == c.reduced, c.name);
+      const auto png = pngBytes(drawing, scale.scale);
+      QVERIFY2(png.has_value(), c.name);
+      const auto big = [&](int at) {
+        return (uchar((*png)[at]) << 24) | (uchar((*png)[at + 1]) << 16) | (uchar((*png)[at + 2]) << 8) |
+               uchar((*png)[at + 3]);
+      };
+      const double width = big(16);
+      const double height = big(20);
+      QVERIFY2(width >= 1 && height >= 1 && width <= kLongestImageSide && height <= kLongestImageSide, c.name);
+      QVERIFY2(width * height <= kMostImagePixels + 2 * kLongestImageSide, c.name);
+      if (c.reduced) QVERIFY2(!pngBytes(drawing, 2).has_value(), c.name);
+    }
+    Drawing endless;
+    endless.width = std::numeric_limits<double>::infinity();
+    endless.height = 100;
+    QCOMPARE(imageScale(endless).scale, 0.0);
+    QVERIFY(!pngBytes(endless, 2).has_value());
   }
 
   // Nothing to paint, or a device that refuses the bytes: a failure.

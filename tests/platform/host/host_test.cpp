@@ -1,6 +1,8 @@
 // The host's text-file command, path test and the automatic backup folder.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,23 +102,45 @@ TEST(AtomicFile, OnlyARegularFileIsReplaced) {
   EXPECT_EQ(filesIn(folder.path()), 4u);      // and no temporary file stayed
 }
 
-TEST(AtomicFile, SweepRemovesOnlyItsOwnStaleTemporaryFiles) {
+TEST(AtomicFile, SweepRemovesOnlyItsOwnTemporaryFilesThatNoWriteHolds) {
   test::TempFolder folder;
   const auto make = [&](const std::string& name, bool old) {
     std::ofstream(folder / name) << "x";
     if (old) {
       std::filesystem::last_write_time(folder / name,
-                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
     }
   };
-  make(".genogramme-anne-ab12cd.json.123456789.tmp", true);    // left by a killed write
-  make(".genogramme-anne-ab12cd.json.987654321.tmp", false);   // a write in progress
-  make(".autre-programme.json.123.tmp", true);                 // not ours
-  make(".genogramme-anne-ab12cd.json.12ab.tmp", true);         // not our form
+  make(".genogramme-anne-ab12cd.json.123456789.tmp", true);   // left by a killed write
+  make(".genogramme-anne-ab12cd.json.987654321.tmp", false);  // just created, not yet locked
+  make(".genogramme-anne-ab12cd.json.555.tmp", true);         // held by a write in progress
+  make(".autre-programme.json.123.tmp", true);                // not ours
+  make(".genogramme-anne-ab12cd.json.12ab.tmp", true);        // not our form
   make("genogramme-anne-ab12cd.json", true);
+  const int held = open((folder / ".genogramme-anne-ab12cd.json.555.tmp").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
   sweepStaleTemporaryFiles(folder.path(), "genogramme-");
   EXPECT_FALSE(std::filesystem::exists(folder / ".genogramme-anne-ab12cd.json.123456789.tmp"));
-  EXPECT_EQ(filesIn(folder.path()), 4u);
+  EXPECT_EQ(filesIn(folder.path()), 5u);
+  close(held);
+}
+
+TEST(AtomicFile, AWriteSweepsTheTemporaryFilesOfKilledWritesBesideIt) {
+  test::TempFolder folder;
+  const auto old = [&](const std::string& name) {
+    std::ofstream(folder / name) << "une copie entière";
+    std::filesystem::last_write_time(folder / name,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1));
+  };
+  old(".local-storage.json.42.tmp");              // the file written again
+  old(".genogramme-anne-2026-12-14.pdf.77.tmp");  // an export under the program's own name
+  old(".famille.pdf.99.tmp");                     // an export named by the user: left alone
+  EXPECT_FALSE(writeFileAtomically(folder / "local-storage.json", "{}"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".local-storage.json.42.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder / ".genogramme-anne-2026-12-14.pdf.77.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(folder / ".famille.pdf.99.tmp"));
+  EXPECT_FALSE(writeFileAtomically(folder / "famille.pdf", "%PDF"));
+  EXPECT_EQ(filesIn(folder.path()), 2u);
 }
 
 TEST(HostFiles, PathExistsTellsWhetherThePathCanBeExamined) {

@@ -168,6 +168,7 @@ TEST(DossierStore, SummaryTakesThePatientNodeIdentityFirst) {
 TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
   Fixture f;
   const Json older = f.store.createDossier({"Ancien", "", ""});
+  const Json newer = f.store.createDossier({"Récent", "", ""});
   f.profile.insertRow({{"id", "patient-2-sealed"},
                        {"updatedAt", "2026-03-05T14:00:02.500Z"},
                        {"vault", 1},
@@ -177,14 +178,14 @@ TEST(DossierStore, ListIsNewestFirstAndUnreadableRecordsKeepTheirPlace) {
       {{"id", "patient-3-nodes"}, {"updatedAt", "2026-03-05T14:00:02.700Z"}, {"nodes", "pas une liste"}});
   f.profile.insertRow("patient-5-noid", R"({"firstName": "Sans id", "updatedAt": "2030-01-01T00:00:00.000Z"})");
   f.profile.insertRow("patient-4-garbled", "{pas du json");
-  const Json newer = f.store.createDossier({"Récent", "", ""});
+  f.profile.insertRow("patient-6-list", R"([{"id": "patient-6-list"}])");  // JSON, but not a record
 
   const auto list = f.store.listDossiers();
   std::vector<std::string> order;
   for (const DossierSummary& entry : list) order.push_back(entry.id + (entry.illisible ? " illisible" : ""));
   EXPECT_EQ(order, std::vector<std::string>({newer["id"].get<std::string>(), "patient-3-nodes illisible",
                                              "patient-2-sealed illisible", older["id"].get<std::string>(),
-                                             "patient-4-garbled illisible"}));
+                                             "patient-4-garbled illisible", "patient-6-list illisible"}));
   EXPECT_EQ(list[1].updatedAt, "2026-03-05T14:00:02.700Z");
   EXPECT_EQ(list[0].firstName, "Récent");
   EXPECT_THROW(f.store.readAllDossiers(), Failure);  // one record that cannot be opened stops it
@@ -292,6 +293,26 @@ TEST(DossierStore, SettingsKeepAnyJsonValue) {
   EXPECT_FALSE(settings.getSetting("cle"));
 }
 
+// Through a rollback journal, a replaced record is gone from the file at the
+// commit, and the store goes on with its write-ahead log.
+TEST(DossierStore, ARollbackJournalWriteLeavesNoReplacedContentInTheFile) {
+  Fixture f;
+  Json record = f.store.createDossier({"Zorglub-ancien", "", ""});
+  Database::open(f.options.databaseFile).checkpoint();
+  StoreOptions options = f.options;
+  options.rollbackJournal = true;
+  record["firstName"] = "Nouveau";
+  record["nodes"] = Json::array();
+  DossierStore(f.vault, options).saveDossier(record);
+  EXPECT_EQ(readWholeFile(f.options.databaseFile).value().find("Zorglub-ancien"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(f.options.databaseFile.string() + "-journal"));
+  EXPECT_EQ(f.store.listDossiers().front().firstName, "Nouveau");
+  Database db = Database::open(f.options.databaseFile);
+  Statement mode = db.prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(mode.step());
+  EXPECT_EQ(mode.text(0), "wal");
+}
+
 TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
   const Json legacy = {{"nodes", Json::array({{{"id", "1"}}, {{"id", "2"}}, {{"id", "3"}}})},
                        {"edges", Json::array({{{"id", "e"}}})},
@@ -321,8 +342,11 @@ TEST(DossierStore, LegacyGenogramBecomesADossierOnTheFirstListing) {
   // out of the way into a file, so that no start tries it again and nothing
   // is lost.
   const std::string deep = R"({"nodes": [{"id": "1", "n": )" + std::string(100'000, '[') + std::string(100'000, ']') + "}]}";
-  for (const std::string& stored : {std::string("{pas du json"), deep,
-                                    std::string(R"({"nodes": [{"id": "1", "__proto__": {}}]})")}) {
+  std::string crowded = R"({"nodes": [)";
+  for (int i = 0; i < 2'001; ++i) crowded += std::string(i ? "," : "") + R"({"id": ")" + std::to_string(i) + R"("})";
+  crowded += "]}";
+  for (const std::string& stored :
+       {std::string("{pas du json"), deep, std::string(R"({"nodes": [{"id": "1", "__proto__": {}}]})"), crowded}) {
     Fixture f;
     f.profile.local().set(kLegacyDataKey, stored);
     EXPECT_TRUE(f.store.listDossiers().empty()) << stored.substr(0, 40);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/failure.h"
@@ -250,6 +251,62 @@ TEST(Vault, PlainRecordsBesideSealedOnesStayReadableAndAreSealedAtTheirNextSave)
   EXPECT_EQ(store.readDossier("patient-5-plain"), plain);
   store.saveDossier(*store.readDossier("patient-5-plain"));
   for (const Json& row : profile.rows()) EXPECT_EQ(row["vault"], 2) << row.dump();
+}
+
+TEST(Vault, ASealedRowWithAnAlteredMarkerIsUnreadableNeverAnEmptyDossier) {
+  Profile profile;
+  Vault vault = profile.vault();
+  DossierStore store = profile.store(vault);
+  vault.setupVault(kPassword, false);
+  const Json anne = store.createDossier({"Anne", "Martin", ""});
+  const Json sealed = profile.rows().front();
+  const std::vector<std::pair<std::string, std::function<void(Json&)>>> alterations = {
+      {"version 3", [](Json& row) { row["vault"] = 3; }},
+      {"version as text", [](Json& row) { row["vault"] = "2"; }},
+      {"version true", [](Json& row) { row["vault"] = true; }},
+      {"marker renamed",
+       [](Json& row) {
+         row["coffre"] = row["vault"];
+         row.erase("vault");
+       }},
+      {"marker removed", [](Json& row) { row.erase("vault"); }},
+      {"only the data left",
+       [](Json& row) {
+         row.erase("vault");
+         row.erase("iv");
+       }},
+  };
+  for (const auto& [name, alter] : alterations) {
+    Json row = sealed;
+    alter(row);
+    profile.insertRow(row);
+    Vault locked = profile.vault();  // a fresh start: configured, no key held
+    for (Vault* reader : {&vault, &locked}) {
+      DossierStore s = profile.store(*reader);
+      const std::vector<DossierSummary> list = s.listDossiers();
+      ASSERT_EQ(list.size(), 1u) << name;
+      EXPECT_TRUE(list.front().illisible) << name;
+      EXPECT_EQ(list.front().id, anne["id"]) << name;
+      EXPECT_THROW(s.readDossier(anne["id"].get<std::string>()), Failure) << name;
+    }
+  }
+}
+
+TEST(Vault, WithTheConfigurationLostNoPlainRowIsWrittenBesideSealedOnes) {
+  Profile profile;
+  Vault vault = profile.vault();
+  profile.store(vault).createDossier({"Anne", "", ""});
+  vault.setupVault(kPassword, false);
+  {
+    Database db = Database::open(profile.options().databaseFile);
+    db.prepare("DELETE FROM settings").step();
+  }
+  Vault fresh = profile.vault();
+  DossierStore store = profile.store(fresh);
+  EXPECT_FALSE(fresh.isVaultConfigured());
+  EXPECT_EQ(failureKey([&] { store.createDossier({"Paul", "", ""}); }), "coffre.err.ecritureEnClair");
+  ASSERT_EQ(profile.rows().size(), 1u);
+  EXPECT_EQ(profile.rows().front()["vault"], 2);
 }
 
 TEST(Vault, ASealedRecordOpensOnlyUnderItsOwnIdAndOlderRecordsStillOpen) {
