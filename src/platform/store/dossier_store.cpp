@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "core/base/number_text.h"
+#include "core/document/graph.h"
+#include "core/document/model_json.h"
 #include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
 #include "core/exchange/genogram_file.h"
@@ -183,6 +185,10 @@ DossierSummary summaryOf(const Json& record) {
   summary.firstName = identityField("firstName");
   summary.lastName = identityField("lastName");
   summary.birthDate = identityField("birthDate");
+  if (identity && identity->is_object()) {
+    const doc::Identity patientIdentity = doc::identityFromJson(*identity);
+    if (doc::countsAsDeceased(patientIdentity)) summary.deathDate = doc::textOf(patientIdentity.deathDate);
+  }
   if (const Json* createdAt = member(record, "createdAt")) summary.createdAt = textOf(*createdAt);
   if (const Json* updatedAt = member(record, "updatedAt")) summary.updatedAt = textOf(*updatedAt);
   const Json* exemple = member(record, "exemple");
