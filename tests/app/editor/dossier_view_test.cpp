@@ -473,7 +473,10 @@ class DossierViewTest : public QObject {
     QCOMPARE(open.backup->writes, before);  // refused: it could not be restored
 
     view->statusBadge()->openPanel();
+    shoot(&window, "sauvegarde-bloquee");
     view->statusBadge()->panel()->findChild<QPushButton*>()->click();
+    QTest::qWait(400);  // the record slides in
+    shoot(&window, "sauvegarde-bloquee-champ");
     QVERIFY(view->editor()->inspectorOpen());
     QCOMPARE(view->editor()->selectedPersonId(), std::optional<std::string>("patient"));
 
@@ -497,6 +500,9 @@ class DossierViewTest : public QObject {
     QTRY_VERIFY(notice && notice->text().startsWith(QStringLiteral("Le dossier « Camille Exemple » n’a pas pu être ouvert")));
     QVERIFY(!back);
     QVERIFY(!broken.loaded());
+    broken.resize(1280, 800);
+    broken.show();
+    shoot(&broken, "ouverture-impossible");
   }
 
  private:

@@ -304,6 +304,7 @@ class PersonInspectorTest : public QObject {
     QTest::keyClicks(notes, QStringLiteral("x"));
     open.view->flush();
     QCOMPARE(notesNow(), std::string(20'009, 'm'));
+    shoot(open.window.get(), QStringLiteral("limites"));
   }
 
   void aLifeSymbolHidesDeathAgeAndConditions() {
