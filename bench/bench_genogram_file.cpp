@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "core/exchange/export_check.h"
 #include "core/exchange/file_flows.h"
 #include "core/exchange/genogram_file.h"
 #include "core/exchange/json_text.h"
@@ -183,5 +184,19 @@ void BM_ImportReading(benchmark::State& state) {
   reportMemory(state, before);
 }
 BENCHMARK(BM_ImportReading)->Unit(benchmark::kMillisecond);
+
+// The check an export or a backup file passes before it is written, on the
+// same genogram: its fields named against their limits, then its text read
+// back as an import reads it.
+void BM_ExportCheck(benchmark::State& state) {
+  const auto document = parseJson(file());
+  const geno::doc::Document genogram = genogramOfFile(document->root(), 1);
+  const std::string text = buildExportText("patient-1", {}, genogram, geno::TimePoint{});
+  const std::size_t before = inUse.load();
+  peak = before;
+  for (auto _ : state) benchmark::DoNotOptimize(unreadableExport(genogram, text, text.size()));
+  reportMemory(state, before);
+}
+BENCHMARK(BM_ExportCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace

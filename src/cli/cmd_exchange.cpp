@@ -11,6 +11,7 @@
 #include "core/document/model_json.h"
 #include "core/document/normalise.h"
 #include "core/exchange/events_file.h"
+#include "core/exchange/export_check.h"
 #include "core/exchange/genogram_file.h"
 #include "core/exchange/json_text.h"
 #include "core/i18n/messages.h"
@@ -89,9 +90,14 @@ int runExport(std::span<const std::string> args, Io io) {
   const auto record = recordOf(*file, io);
   if (!record) return kRefused;
   const doc::Document document = doc::documentForEditing(*record);
-  io.out << exchange::buildExportText(record->id, exchange::exportIdentity(document.nodes, *record), document,
-                                      systemNow())
-         << "\n";
+  const std::string text =
+      exchange::buildExportText(record->id, exchange::exportIdentity(document.nodes, *record), document, systemNow());
+  // A text that import would refuse is not handed on as a genogram file.
+  if (const auto breach = exchange::unreadableExport(document, text, text.size())) {
+    io.err << i18n::translate("exports.illisible", {{"motif", breach->message}}) << "\n";
+    return kRefused;
+  }
+  io.out << text << "\n";
   return kOk;
 }
 

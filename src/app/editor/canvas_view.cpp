@@ -26,8 +26,10 @@
 #include "app/kit/floating_bar.h"
 #include "app/editor/neighbour.h"
 #include "app/kit/icons.h"
+#include "app/kit/text_limit.h"
 #include "app/kit/texts.h"
 #include "app/kit/theme.h"
+#include "core/exchange/genogram_file.h"
 #include "core/i18n/messages.h"
 #include "core/layout/kinship.h"
 #include "core/notation/line_routes.h"
@@ -435,7 +437,7 @@ struct CanvasView::Impl {
     }
     namingId = wanted;
     escaping = false;
-    nameField->setText(QString::fromStdString(doc::textOf(doc::identityOf(item->node()).firstName)));
+    showLimited(nameField, QString::fromStdString(doc::textOf(doc::identityOf(item->node()).firstName)));
     placeNameField();
     nameField->show();
     nameField->raise();
@@ -634,6 +636,7 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent), impl_(std::make
   d.nameField->hide();
   d.nameField->setAlignment(Qt::AlignCenter);
   d.nameField->setObjectName(QStringLiteral("inlineFirstName"));
+  limitLength(d.nameField, exchange::limits::kIdentityField);
   setTourAnchor(d.nameField, "saisie-prenom");
   d.nameField->installEventFilter(new NameFieldKeys(
       d.nameField, [&d] { d.cancelName(); }, [&d] { d.commitName(); }));

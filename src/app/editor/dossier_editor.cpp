@@ -11,6 +11,7 @@
 #include "core/clinical/households.h"
 #include "core/document/graph.h"
 #include "core/document/normalise.h"
+#include "core/exchange/genogram_file.h"
 #include "core/i18n/messages.h"
 #include "core/layout/search.h"
 
@@ -20,6 +21,20 @@ namespace {
 std::string refusalAlert(std::string_view key, const doc::Refusal& refusal) {
   return i18n::translate(std::string(key), {{"motif", refusal.text()}});
 }
+
+}  // namespace
+
+std::optional<std::string> countLimitRefusal(const doc::Document& before, const doc::Document& after) {
+  if (after.nodes.size() > exchange::limits::kNodes && after.nodes.size() > before.nodes.size()) {
+    return i18n::translate("limites.ajoutMembres", {{"max", exchange::limits::kNodes}});
+  }
+  if (after.edges.size() > exchange::limits::kEdges && after.edges.size() > before.edges.size()) {
+    return i18n::translate("limites.ajoutRelations", {{"max", exchange::limits::kEdges}});
+  }
+  return std::nullopt;
+}
+
+namespace {
 
 // Positions that moved by half a unit or more on either axis.
 // Orphan unions go, with their lines, after a change that may leave some.
@@ -218,6 +233,9 @@ EditResult DossierEditor::applyStructure(const doc::Outcome<doc::StructureChange
   std::erase_if(next.edges, [&](const doc::Edge& e) { return removed.contains(e.id); });
   next.edges.insert(next.edges.end(), change.newEdges.begin(), change.newEdges.end());
   if (prune) pruneOrphans(next);
+  if (auto motif = countLimitRefusal(document_, next)) {
+    return {false, i18n::translate(std::string(alertKey), {{"motif", *motif}}), std::nullopt};
+  }
   commit(std::move(next), std::nullopt);
   return {true, std::nullopt, change.newPersonId};
 }

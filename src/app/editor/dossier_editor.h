@@ -62,6 +62,12 @@ struct ShownPanels {
   ColumnPanel column = ColumnPanel::None;
 };
 
+// Why a change that adds persons, unions or lines may not be made: the
+// genogram file holds at most so many of each, and a dossier past them could
+// be neither exported nor read back. Nothing when the change stays within
+// them, or does not add to a count already past its limit.
+std::optional<std::string> countLimitRefusal(const doc::Document& before, const doc::Document& after);
+
 struct EditResult {
   bool changed = false;
   std::optional<std::string> alert;  // a refusal, translated

@@ -145,6 +145,7 @@ DossierView::DossierView(Session& session, std::string dossierId, std::function<
   buildHeader();
   layout->addWidget(header_);
   loading_ = makeLabel(this, Role::Muted);
+  loading_->setObjectName(QStringLiteral("dossierLoading"));
   loading_->setAlignment(Qt::AlignCenter);
   layout->addWidget(loading_, 1);
   body_ = new QWidget(this);
@@ -169,9 +170,14 @@ DossierView::DossierView(Session& session, std::string dossierId, std::function<
 DossierView::~DossierView() {
   qApp->removeEventFilter(this);
   // A change not yet handed to the writer (its redraw still waiting) is
-  // written too: closing the view loses no keystroke. A pending backup is
-  // dropped; store writes already asked for complete.
-  if (editor_ && saves_ && editor_->revision() != savedRevision_) saves_->submit(recordToSave());
+  // written too: closing the view loses no keystroke. So is the pending
+  // backup file: the last edits before closing (or quitting) reach the
+  // backup folder now rather than with the next change of this dossier.
+  if (editor_ && saves_ && editor_->revision() != savedRevision_) {
+    saves_->submit(recordToSave());
+    backupTimer_->start();
+  }
+  writePendingBackup();
   saves_.reset();
 }
 
@@ -207,6 +213,8 @@ void DossierView::buildHeader() {
         if (action == "reauthorise") {
           backupState_ = session_.backup().status().state;
           refresh();
+        } else if (action == "show") {
+          showBreach();
         } else {
           exportBackup();
         }
@@ -354,7 +362,7 @@ void DossierView::buildCanvasRegion() {
 
 void DossierView::retranslate() {
   backButton_->setText(QStringLiteral("← ") + text("app.retourDossiers"));
-  loading_->setText(text("app.chargement"));
+  loading_->setText(openingFailure_.isEmpty() ? text("app.chargement") : openingFailure_);
   actionsButton_->refresh();
   undoButton_->setToolTip(text("historique.annuler"));
   undoButton_->setAccessibleName(text("historique.annuler"));
@@ -387,7 +395,8 @@ void DossierView::load() {
       [this](Outcome<std::shared_ptr<Opening>> outcome) {
         if (outcome.failed()) {
           qWarning("Ouverture du dossier impossible : %s", outcome.error.c_str());
-          back_();
+          journalError("ouverture-dossier: " + outcome.error);
+          showOpeningFailure();
           return;
         }
         if (!*outcome.value) {
@@ -396,6 +405,25 @@ void DossierView::load() {
         }
         opened(std::move((*outcome.value)->editor), (*outcome.value)->laidOut);
       });
+}
+
+void DossierView::showOpeningFailure() {
+  // Which dossier: its name as the list knows it, when the list can read it.
+  std::string name;
+  try {
+    for (const platform::DossierSummary& summary : session_.store().listDossiers()) {
+      if (summary.id != dossierId_ || summary.illisible) continue;
+      name = QString::fromStdString(summary.firstName + " " + summary.lastName).trimmed().toStdString();
+    }
+  } catch (const std::exception&) {
+  }
+  if (name.empty()) name = i18n::translate("canevas.dossier.sansNom");
+  openingFailure_ = text("canevas.err.ouverture", {{"nom", name}});
+  loading_->setText(openingFailure_);
+  loading_->setWordWrap(true);
+  setRole(loading_, Role::Error);
+  loading_->setAccessibleName(openingFailure_);
+  backButton_->setFocus(Qt::OtherFocusReason);
 }
 
 void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
@@ -442,6 +470,19 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   // A layout at opening that moved persons or changed the order is a change
   // to save; a dossier merely opened keeps its date.
   if (laidOut) save();
+  // A dossier saved before its fields were held may carry a text too long
+  // for a genogram file: said at once, with the field, rather than at the
+  // first export that fails.
+  backUp(false);
+  if (blocked_) {
+    refresh();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (blocked_) alert(text("canevas.horsLimites", {{"motif", blocked_->message}}));
+        },
+        Qt::QueuedConnection);
+  }
   Q_EMIT ready();
 }
 
@@ -463,6 +504,17 @@ void DossierView::redrawNow() {
 void DossierView::flush() {
   redrawNow();
   if (saves_) saves_->flush();
+}
+
+void DossierView::flushBeforeClosing() {
+  flush();
+  writePendingBackup();
+}
+
+void DossierView::writePendingBackup() {
+  if (!editor_ || !backupTimer_->isActive()) return;
+  backupTimer_->stop();
+  backUp();
 }
 
 const doc::Node* DossierView::shownPatient() const {
@@ -555,7 +607,10 @@ void DossierView::refresh() {
   const std::optional<TimePoint> lastExport =
       editor_->record().lastExportAt ? parseIsoUtc(*editor_->record().lastExportAt) : std::nullopt;
   const bool reminder = platform::exportReminderDue(editor_->document().nodes.size(), lastExport, session_.now());
-  const platform::BackupBadge state = platform::badgeFor(saveFailed_, backupState_, reminder, lastExport.has_value());
+  const platform::BackupBadge state =
+      platform::badgeFor(saveFailed_, backupState_, reminder, lastExport.has_value(), platform::kExportReminderDays,
+                         blocked_ ? std::optional<std::string>(blocked_->message) : std::nullopt,
+                         blocked_ && (blocked_->nodeId || blocked_->edgeId));
   badge_->setBadge(state);
   actionsButton_->refresh();
   fitHeader();
@@ -616,25 +671,53 @@ void DossierView::save() {
   saves_->submit(recordToSave());
   // The backup file follows two seconds after the last change; any change
   // meanwhile starts the wait again, so the text is made when it fires.
-  if (backupState_ == platform::backup_state::kReady) backupTimer_->start();
+  // Without a backup folder the wait still ends in a check that the
+  // dossier can be exported, so that the badge tells when it cannot.
+  backupTimer_->start();
 }
 
-void DossierView::writeBackup() {
-  if (!editor_) return;
+bool DossierView::backUp(bool write) {
+  if (!editor_) return false;
   bool written = false;
   try {
     const doc::DossierRecord record = recordToSave();
     const exchange::ExportIdentity identity{record.firstName, record.lastName, record.birthDate};
     const std::string text = exchange::buildExportText(dossierId_, identity, editor_->document(), session_.now());
     const std::string sealed = session_.vault().sealExport(text);
-    written = session_.backup().write(dossierId_, doc::textOf(record.firstName), doc::textOf(record.lastName), sealed);
+    // A file that restore would refuse is not written: the badge says why,
+    // and the file of the last good state stays in the folder.
+    blocked_ = exchange::unreadableExport(editor_->document(), text, sealed.size());
+    if (!write || blocked_ || backupState_ != platform::backup_state::kReady) return false;
+    written = session_.backup().write(dossierId_, sealed);
   } catch (const std::exception& e) {
     qWarning("Sauvegarde automatique impossible : %s", e.what());
   }
-  if (!written) {
+  return written;
+}
+
+void DossierView::writeBackup() {
+  if (!editor_) return;
+  const bool wasBlocked = blocked_.has_value();
+  const bool written = backUp();
+  if (!written && !blocked_ && backupState_ == platform::backup_state::kReady) {
     backupState_ = session_.backup().status().state;
     refresh();
+  } else if (wasBlocked != blocked_.has_value()) {
+    refresh();
   }
+}
+
+void DossierView::showBreach() {
+  if (!editor_ || !blocked_) return;
+  if (blocked_->nodeId) {
+    editor_->selectPerson(*blocked_->nodeId);
+    editor_->openInspector();
+  } else if (blocked_->edgeId) {
+    editor_->selectEdge(*blocked_->edgeId);
+  } else {
+    return alert(text("exports.illisible", {{"motif", blocked_->message}}));
+  }
+  redrawNow();
 }
 
 void DossierView::fitHeader() {
@@ -847,6 +930,10 @@ void DossierView::exportBackup() {
                                            flowDialogs, session_.now())) {
     editor_->setRecord(std::move(*saved));
     refresh();
+  } else if (!blocked_) {
+    // Refused because the file could not be read back: the badge says so too.
+    backUp(false);
+    if (blocked_) refresh();
   }
 }
 
@@ -916,7 +1003,7 @@ void DossierView::duplicate() {
   });
   if (!created) return;
   // This dossier's last changes are written before the copy takes its place.
-  flush();
+  flushBeforeClosing();
   Q_EMIT openDossierRequested(QString::fromStdString(copyId));
 }
 
@@ -927,9 +1014,13 @@ void DossierView::importDossier() {
   if (path.isEmpty()) return;
   ViewFlowDialogs flowDialogs(this, dialogs_);
   ResponsiveFileVault files(session_.vault());
-  if (auto imported =
-          exchange::importIntoDossier(platform::chosenFile(path.toStdString()), editor_->document(), files, flowDialogs))
-    editor_->replaceDocument(std::move(*imported));
+  // No second import while this one runs (the file is read off the
+  // interface thread, and the window keeps taking clicks meanwhile).
+  actionsButton_->setEnabled(false);
+  std::optional<doc::Document> imported = exchange::importIntoDossier(
+      readOffInterface(platform::chosenFile(path.toStdString())), editor_->document(), files, flowDialogs);
+  actionsButton_->setEnabled(true);
+  if (imported) editor_->replaceDocument(std::move(*imported));
 }
 
 void DossierView::linkHalfSiblings() {
@@ -937,6 +1028,14 @@ void DossierView::linkHalfSiblings() {
   const doc::HalfSiblingConnectors plan = editor_->planHalfSiblings();
   if (plan.newEdges.empty()) {
     dialogs_.alert(this, text("canevas.info.aucuneDemiFratrie"));
+    return;
+  }
+  // Only the counts matter to the limits.
+  doc::Document after;
+  after.nodes.resize(editor_->document().nodes.size());
+  after.edges.resize(editor_->document().edges.size() - plan.retirees.size() + plan.newEdges.size());
+  if (const auto motif = countLimitRefusal(editor_->document(), after)) {
+    dialogs_.alert(this, text("canevas.err.creerLien", {{"motif", *motif}}));
     return;
   }
   if (!plan.retirees.empty()) {

@@ -23,6 +23,7 @@
 #include "app/editor/dossier_editor.h"
 #include "app/kit/texts.h"
 #include "app/output/image_export.h"
+#include "core/exchange/export_check.h"
 
 class QLabel;
 class QTimer;
@@ -72,6 +73,11 @@ class DossierView : public QWidget {
   void redrawNow();
   // The same, then waits for the store.
   void flush();
+  // The same, and the pending backup file written now rather than two
+  // seconds after the last change: before the vault drops its key (locking
+  // by hand or automatically) or another dossier takes this one's place.
+  // Closing the view (back to the list, quitting) does it too.
+  void flushBeforeClosing();
 
   // The search, the layers and analysis buttons and the help button.
   panels::TopBarTools* topBar() const { return tools_; }
@@ -136,10 +142,23 @@ class DossierView : public QWidget {
   void buildCanvasRegion();
   void load();
   void opened(std::unique_ptr<DossierEditor> editor, bool laidOut);
+  // A dossier that cannot be read: said in place of the genogram (which
+  // dossier, what to do), the way back to the list at hand.
+  void showOpeningFailure();
   void scheduleRefresh();
   void refresh();
   void save();
+  // Checks that the current state makes a genogram file that can be read
+  // back (blocked_ says why not), then, when `write` and the folder is
+  // ready, writes the backup file. True when written. No widget is touched:
+  // the destructor calls it.
+  bool backUp(bool write = true);
+  // The backup timer's end: backUp, then the badge follows.
   void writeBackup();
+  // The backup the timer waits to write, written now (no widget touched).
+  void writePendingBackup();
+  // The badge's "show" action: the person or line whose field is too long.
+  void showBreach();
   void placeOverlays();
   // Fits the top bar into the window's width.
   void fitHeader();
@@ -182,6 +201,7 @@ class DossierView : public QWidget {
   // Household label as shown → as stored (the frames show the former).
   std::map<std::string, std::string> householdLabels_;
   QLabel* loading_ = nullptr;
+  QString openingFailure_;  // shown in place of the genogram when it cannot be read
   QWidget* body_ = nullptr;  // the canvas area and the column beside it
   QWidget* region_ = nullptr;
   CanvasView* canvas_ = nullptr;
@@ -204,6 +224,8 @@ class DossierView : public QWidget {
   std::string inSightFor_;             // the selection last kept clear of the overlay
   std::uint64_t savedRevision_ = 0;
   std::string backupState_ = "off";
+  // Why the dossier cannot make a file that reads back, when it cannot.
+  std::optional<exchange::LimitBreach> blocked_;
 };
 
 // The factory the application root uses for an open dossier.

@@ -9,8 +9,10 @@
 #include <QVBoxLayout>
 
 #include "app/kit/dialogs.h"
+#include "app/kit/text_limit.h"
 #include "app/kit/texts.h"
 #include "core/document/dates.h"
+#include "core/exchange/genogram_file.h"
 
 namespace geno::app::editor {
 
@@ -28,8 +30,10 @@ bool runDuplicateDialog(QWidget* parent, const DuplicateFields& initial,
   intro->setMinimumWidth(420);
   layout->addWidget(intro);
 
-  const auto field = [&](const char* name, const char* labelKey, const std::string& value) {
-    auto* edit = new QLineEdit(QString::fromStdString(value), &dialog);
+  const auto field = [&](const char* name, const char* labelKey, const std::string& value, std::size_t limit) {
+    auto* edit = new QLineEdit(&dialog);
+    limitLength(edit, static_cast<int>(limit));
+    showLimited(edit, QString::fromStdString(value));
     edit->setObjectName(name);
     edit->setAccessibleName(text(labelKey));
     return edit;
@@ -37,9 +41,9 @@ bool runDuplicateDialog(QWidget* parent, const DuplicateFields& initial,
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(12);
   grid->setVerticalSpacing(4);
-  auto* firstName = field("prenom", "dossier.dupliquer.prenom", initial.firstName);
-  auto* lastName = field("nom", "dossier.dupliquer.nom", initial.lastName);
-  auto* birthDate = field("naissance", "dossier.dupliquer.naissance", initial.birthDate);
+  auto* firstName = field("prenom", "dossier.dupliquer.prenom", initial.firstName, exchange::limits::kIdentityField);
+  auto* lastName = field("nom", "dossier.dupliquer.nom", initial.lastName, exchange::limits::kIdentityField);
+  auto* birthDate = field("naissance", "dossier.dupliquer.naissance", initial.birthDate, exchange::limits::kDateField);
   birthDate->setPlaceholderText(text("dates.exemple.naissance"));
   const auto caption = [&](const char* key, QLineEdit* buddy) {
     auto* label = makeLabel(&dialog, Role::Small);

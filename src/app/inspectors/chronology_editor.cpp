@@ -14,8 +14,10 @@
 
 #include "app/inspectors/date_field.h"
 #include "app/inspectors/form_rows.h"
+#include "app/kit/text_limit.h"
 #include "app/kit/theme.h"
 #include "core/document/timeline.h"
+#include "core/exchange/genogram_file.h"
 
 namespace geno::app::inspectors {
 namespace {
@@ -149,6 +151,7 @@ ChronologyEditor::Card ChronologyEditor::makeCard(std::size_t position) {
   auto* top = new QHBoxLayout;
   top->setSpacing(6);
   card.date = new DateField("dates.exemple.evenement", card.frame);
+  limitLength(card.date->field(), exchange::limits::kTextLength);
   top->addWidget(card.date, 1, Qt::AlignTop);
   card.remove = new QToolButton(card.frame);
   card.remove->setText(QStringLiteral("✕"));
@@ -163,6 +166,7 @@ ChronologyEditor::Card ChronologyEditor::makeCard(std::size_t position) {
     layout->addWidget(card.type);
   }
   card.description = new QLineEdit(card.frame);
+  limitLength(card.description, exchange::limits::kTextLength);
   layout->addWidget(card.description);
   fill(card);
 
@@ -198,7 +202,7 @@ void ChronologyEditor::fill(Card& card) {
                                                              : doc::event_type::kAutre)));
     if (card.type->currentIndex() != index) card.type->setCurrentIndex(index);
   }
-  if (card.description->text() != qs(entry.description)) card.description->setText(qs(entry.description));
+  if (card.description->text() != qs(entry.description)) showLimited(card.description, qs(entry.description));
 }
 
 void ChronologyEditor::settleOrder() {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "app/kit/text_limit.h"
 #include "app/kit/texts.h"
 #include "core/document/dates.h"
 
@@ -29,7 +30,7 @@ DateField::DateField(std::string exampleKey, QWidget* parent) : QWidget(parent),
 QString DateField::value() const { return field_->text(); }
 
 void DateField::setValue(const QString& text) {
-  if (field_->text() != text) field_->setText(text);
+  if (field_->text() != text) showLimited(field_, text);
   updateWarning();
 }
 

@@ -20,8 +20,10 @@
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/chronology_editor.h"
 #include "app/inspectors/form_rows.h"
+#include "app/kit/text_limit.h"
 #include "app/kit/theme.h"
 #include "core/document/timeline.h"
+#include "core/exchange/genogram_file.h"
 #include "core/i18n/messages.h"
 
 namespace geno::app::inspectors {
@@ -63,6 +65,7 @@ QLineEdit* makeDateInput(QWidget* parent, const char* name, const char* placehol
   field->setPlaceholderText(QLatin1String(placeholder));
   field->setInputMethodHints(Qt::ImhPreferNumbers);
   field->setMinimumWidth(60);
+  limitLength(field, exchange::limits::kTextLength);
   return field;
 }
 
@@ -85,7 +88,7 @@ void showValue(QComboBox* select, std::string_view value) {
 
 void showText(QLineEdit* field, const std::string& value) {
   const QString shown = qs(value);
-  if (field->text() != shown) field->setText(shown);
+  if (field->text() != shown) showLimited(field, shown);
 }
 
 std::string valueOf(const QComboBox* select, int index) { return select->itemData(index).toString().toStdString(); }
@@ -263,6 +266,7 @@ void LinkInspector::build() {
   legacyLabel_ = makeLabel(legacyBlock_, Role::FieldLabel);
   legacy_ = new QLineEdit(legacyBlock_);
   legacy_->setObjectName(QStringLiteral("linkLegacyLabel"));
+  limitLength(legacy_, exchange::limits::kEventLabel);
   legacyLabel_->setBuddy(legacy_);
   legacyHelp_ = makeLabel(legacyBlock_, Role::Small);
   noteLayout->setContentsMargins(0, 8, 0, 0);
@@ -286,6 +290,7 @@ void LinkInspector::build() {
   labelLabel_ = makeLabel(labelBlock_, Role::FieldLabel);
   label_ = new QLineEdit(labelBlock_);
   label_->setObjectName(QStringLiteral("linkLabel"));
+  limitLength(label_, exchange::limits::kEventLabel);
   labelLabel_->setBuddy(label_);
   layout->addWidget(labelLabel_);
   layout->addWidget(label_);
@@ -297,6 +302,7 @@ void LinkInspector::build() {
   notesLabel_ = makeLabel(notesBlock, Role::FieldLabel);
   notes_ = new QPlainTextEdit(notesBlock);
   notes_->setObjectName(QStringLiteral("linkNotes"));
+  limitLength(notes_, exchange::limits::kTextLength);
   notes_->setTabChangesFocus(true);
   notes_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fitNotes();
@@ -493,7 +499,7 @@ void LinkInspector::refresh() {
   const QString notes = qs(doc::textOf(data.clinicalNotes));
   if (notes_->toPlainText() != notes) {
     fillingNotes_ = true;
-    notes_->setPlainText(notes);
+    showLimited(notes_, notes);
     fillingNotes_ = false;
   }
 

@@ -22,9 +22,11 @@
 #include "app/inspectors/form_rows.h"
 #include "app/inspectors/relation_menu.h"
 #include "app/inspectors/transversal_menu.h"
+#include "app/kit/text_limit.h"
 #include "core/clinical/analysis.h"
 #include "core/clinical/households.h"
 #include "core/document/graph.h"
+#include "core/exchange/genogram_file.h"
 #include "core/document/person_form.h"
 
 namespace geno::app::editor {
@@ -175,6 +177,7 @@ void PersonInspector::build() {
   householdSection_->setObjectName("householdSection");
   household_ = new QLineEdit(householdSection_);
   household_->setObjectName("householdField");
+  limitLength(household_, exchange::limits::kHousehold);
   householdLabels_ = new QStringListModel(this);
   auto* completer = new QCompleter(householdLabels_, household_);
   completer->setCaseSensitivity(Qt::CaseInsensitive);
@@ -194,6 +197,7 @@ void PersonInspector::build() {
   notes_->setObjectName("notesField");
   notes_->setTabChangesFocus(true);
   notes_->setFixedHeight(120);
+  limitLength(notes_, exchange::limits::kTextLength);
   connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
     // Only what the person types: a refresh that shows the stored text sets
     // it with the signals blocked.
@@ -234,10 +238,12 @@ void PersonInspector::buildIdentity(QWidget* box) {
   // Focus given to the record lands in its first field.
   setFocusProxy(firstName_);
   firstName_->setObjectName("firstNameField");
+  limitLength(firstName_, exchange::limits::kIdentityField);
   firstNameLabel_ = addFormRow(column, box, firstName_);
   connect(firstName_, &QLineEdit::textEdited, this, [this](const QString& typed) { writeText("identity", "firstName", typed); });
   lastName_ = new QLineEdit(box);
   lastName_->setObjectName("lastNameField");
+  limitLength(lastName_, exchange::limits::kIdentityField);
   lastNameLabel_ = addFormRow(column, box, lastName_);
   connect(lastName_, &QLineEdit::textEdited, this, [this](const QString& typed) { writeText("identity", "lastName", typed); });
 
@@ -259,6 +265,7 @@ void PersonInspector::buildIdentity(QWidget* box) {
 
   birth_ = new inspectors::DateField("dates.exemple.naissance", box);
   birth_->setObjectName("birthField");
+  limitLength(birth_->field(), exchange::limits::kDateField);
   birthLabel_ = addFormRow(column, box, birth_);
   connect(birth_, &inspectors::DateField::edited, this, [this](const QString& typed) { writeText("identity", "birthDate", typed); });
 
@@ -269,11 +276,13 @@ void PersonInspector::buildIdentity(QWidget* box) {
   connect(deceased_, &QCheckBox::clicked, this, [this](bool on) { writeFlag("isDeceased", on); });
   death_ = new inspectors::DateField("dates.exemple.deces", box);
   death_->setObjectName("deathField");
+  limitLength(death_->field(), exchange::limits::kDateField);
   deathLabel_ = addFormRow(column, box, death_);
   connect(death_, &inspectors::DateField::edited, this, [this](const QString& typed) { writeText("identity", "deathDate", typed); });
 
   manualAge_ = new QLineEdit(box);
   manualAge_->setObjectName("manualAgeField");
+  limitLength(manualAge_, exchange::limits::kIdentityField);
   manualAgeLabel_ = addFormRow(column, box, manualAge_);
   connect(manualAge_, &QLineEdit::textEdited, this, [this](const QString& typed) { writeText("identity", "manualAge", typed); });
   computedAge_ = new QLineEdit(box);
@@ -364,7 +373,7 @@ void PersonInspector::refresh() {
 
   // Fields being typed in keep their cursor: a text is set only when it differs.
   const auto show = [](QLineEdit* field, const QString& value) {
-    if (field->text() != value) field->setText(value);
+    if (field->text() != value) showLimited(field, value);
   };
   show(firstName_, qs(identity.firstName));
   show(lastName_, qs(identity.lastName));
@@ -412,7 +421,7 @@ void PersonInspector::refresh() {
   const QString notes = qs(metadata.clinicalNotes);
   if (notes_->toPlainText() != notes) {
     const QSignalBlocker quiet(notes_);
-    notes_->setPlainText(notes);
+    showLimited(notes_, notes);
   }
 
   chronology_->setEntries(person->id, inspectors::chronologyEntries(metadata.timeline));

@@ -7,9 +7,11 @@
 #include <QVBoxLayout>
 
 #include "app/editor/dossier_view.h"
+#include "app/kit/text_limit.h"
 #include "app/panels/panel_rows.h"
 #include "core/clinical/households.h"
 #include "core/document/graph.h"
+#include "core/exchange/genogram_file.h"
 
 namespace geno::app::panels {
 
@@ -26,6 +28,7 @@ HouseholdPanel::HouseholdPanel(editor::DossierView& owner, QWidget* parent)
   body()->addWidget(nameLabel_);
   name_ = new QLineEdit(bodyWidget());
   name_->setObjectName("householdName");
+  limitLength(name_, exchange::limits::kHousehold);
   nameLabel_->setBuddy(name_);
   body()->addWidget(name_);
   connect(name_, &QLineEdit::textEdited, this, [this](const QString& typed) {
@@ -79,7 +82,7 @@ void HouseholdPanel::refresh() {
   count_->setText(text("foyer.compte", {{"n", static_cast<double>(members.size())}}));
   // The field keeps what is being typed (a space at the end is not yet in
   // the key); it follows the household when it changes otherwise (undo).
-  if (!name_->hasFocus() || name_->text().trimmed().toStdString() != key) name_->setText(QString::fromStdString(key));
+  if (!name_->hasFocus() || name_->text().trimmed().toStdString() != key) showLimited(name_, QString::fromStdString(key));
 
   QString shown;
   for (const doc::Node* member : members)

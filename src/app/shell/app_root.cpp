@@ -151,8 +151,9 @@ void AppRoot::closeDossier() {
 }
 
 void AppRoot::lock() {
-  // The open dossier's last changes are written while the key is still held.
-  if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flush();
+  // The open dossier's last changes, and its pending backup file, are
+  // written while the key is still held.
+  if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flushBeforeClosing();
   session_.vault().lockVault();
   openDossierId_.reset();
   vaultState_ = VaultState::Locked;
@@ -183,7 +184,7 @@ void AppRoot::playTour(const std::string& section) {
     startTour({section, 0});
     if (openDossierId_ != id) {
       // The open dossier's last changes are written before it is replaced.
-      if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flush();
+      if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flushBeforeClosing();
       openDossier(id);
     }
   } catch (const std::exception& e) {
@@ -269,6 +270,10 @@ QWidget* AppRoot::buildScreen() {
   auto* home = new HomeScreen(session_, this);
   connect(home, &HomeScreen::openDossier, this, [this](const QString& id) { openDossier(id.toStdString()); });
   connect(home, &HomeScreen::lockRequested, this, &AppRoot::lock);
+  connect(home, &HomeScreen::autoLockDelayChosen, this, [this](double minutes) {
+    autoLockMinutes_ = minutes;
+    driveAutoLock();
+  });
   connect(home, &HomeScreen::tourRequested, this, [this](const QString& section) {
     startTour({section.toStdString(), 0});
   });

@@ -31,8 +31,9 @@ QString badgeLetter(const platform::DossierSummary& summary) {
 }
 
 QString birthLine(const platform::DossierSummary& summary, doc::CalendarDate today) {
-  // The age for today, even when the person has died: the card is about the dossier.
-  if (const auto age = doc::displayedAge(summary.birthDate, "", "", today)) {
+  // The age today, or at death for a patient who has died, as the record
+  // gives it.
+  if (const auto age = doc::displayedAge(summary.birthDate, summary.deathDate, "", today)) {
     return text("accueil.dossiers.age", {{"age", *age}});
   }
   if (!summary.birthDate.empty()) return QString::fromStdString(summary.birthDate);

@@ -24,7 +24,8 @@ QString displayName(const platform::DossierSummary& summary, bool initials);
 // The badge letter: the first character of the first name, else of the last
 // name, in upper case; "?" when both are empty.
 QString badgeLetter(const platform::DossierSummary& summary);
-// "46 ans", "~46 ans", the birth date as typed when no age can be given, or
+// "46 ans", "~46 ans" (at death for a patient who has died), the birth date
+// as typed when no age can be given, or
 // the catalogue's "not given" text.
 QString birthLine(const platform::DossierSummary& summary, doc::CalendarDate today);
 

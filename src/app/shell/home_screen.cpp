@@ -23,6 +23,7 @@
 #include "app/guidance/guide_dialog.h"
 #include "app/shell/home_rules.h"
 #include "app/kit/icons.h"
+#include "app/kit/text_limit.h"
 #include "app/shell/recovery_check.h"
 #include "app/shell/responsive_file_vault.h"
 #include "app/shell/settings_panel.h"
@@ -157,6 +158,7 @@ HomeScreen::HomeScreen(Session& session, QWidget* parent) : QWidget(parent), ses
   pages_->addWidget(loading);
   pages_->addWidget(buildContent());
   settings_ = new SettingsPanel(session_, pages_);
+  connect(settings_, &SettingsPanel::autoLockDelayChosen, this, &HomeScreen::autoLockDelayChosen);
   pages_->addWidget(settings_);
   connect(settings_, &SettingsPanel::recoveryCodeChanged, this, [this](bool configured, bool hasCode) {
     recoveryCheck_->setVault(configured, hasCode);
@@ -366,6 +368,10 @@ QWidget* HomeScreen::buildForm() {
   names->addLayout(field(lastName_, "nom", lastLabel), 1);
   layout->addLayout(names);
   layout->addLayout(field(birthDate_, "naissance", birthLabel));
+  // The new dossier's patient is held to the limits of the genogram file.
+  limitLength(firstName_, exchange::limits::kIdentityField);
+  limitLength(lastName_, exchange::limits::kIdentityField);
+  limitLength(birthDate_, exchange::limits::kDateField);
   dateWarning_ = makeLabel(form_, Role::Warning);
   dateWarning_->setObjectName("format-date");
   dateWarning_->hide();
@@ -691,7 +697,11 @@ void HomeScreen::restoreFrom(const QString& path) {
   dialogs.clearMessage();
   ResponsiveFileVault vault(session_.vault());
   StoreSaving saving(session_.store());
-  const exchange::ChosenFile chosen = platform::chosenFile(path.toStdString());
+  // While the file is read the button says so; the window keeps painting.
+  const exchange::ChosenFile chosen =
+      readOffInterface(platform::chosenFile(path.toStdString()), [this](bool reading) {
+        restoreButton_->setText(text(reading ? "accueil.restaurer.lecture" : "accueil.restaurer"));
+      });
   exchange::restoreBackup(chosen, vault, saving, dialogs, [this] { reload(); });
   restoring_ = false;
   restoreButton_->setEnabled(true);

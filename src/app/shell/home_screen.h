@@ -58,6 +58,8 @@ class HomeScreen : public QWidget {
  Q_SIGNALS:
   void openDossier(const QString& id);
   void lockRequested();
+  // From the settings: the automatic lock's new delay, in minutes (0: never).
+  void autoLockDelayChosen(double minutes);
   void tourRequested(const QString& section);
 
  protected:

@@ -1,11 +1,30 @@
 #include "app/shell/responsive_file_vault.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "app/kit/background.h"
 #include "platform/vault/vault.h"
 
 namespace geno::app {
+
+exchange::ChosenFile readOffInterface(exchange::ChosenFile file, std::function<void(bool)> busy) {
+  file.read = [read = std::move(file.read), busy = std::move(busy)] {
+    // Both undone however the reading ends.
+    struct Busy {
+      const std::function<void(bool)>& tell;
+      explicit Busy(const std::function<void(bool)>& t) : tell(t) {
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        if (tell) tell(true);
+      }
+      ~Busy() {
+        if (tell) tell(false);
+        QGuiApplication::restoreOverrideCursor();
+      }
+    } shown(busy);
+    return Background::wait(read);
+  };
+  return file;
+}
 
 std::string ResponsiveFileVault::sealExport(const std::string& exportText) {
   return Background::wait([&] { return vault_.sealExport(exportText); });

@@ -12,7 +12,7 @@ namespace {
 // dialog, kept by the platform's backup folder in the settings.
 class HostBackupFolder : public BackupFolder {
  public:
-  explicit HostBackupFolder(platform::StoreOptions store) : folder_(std::move(store)) {}
+  HostBackupFolder(platform::StoreOptions store, platform::Vault& vault) : folder_(std::move(store)), vault_(vault) {}
 
   BackupStatus status() override { return folder_.getBackupStatus(); }
 
@@ -26,9 +26,9 @@ class HostBackupFolder : public BackupFolder {
 
   BackupStatus reauthorise() override { return folder_.reauthoriseBackup(); }
 
-  bool write(const std::string& dossierId, const std::string& firstName, const std::string& lastName,
-             const std::string& text) override {
-    return folder_.writeBackup(dossierId, firstName, lastName, text);
+  bool write(const std::string& dossierId, const std::string& text) override {
+    // The vault's key tells this dossier's files under an earlier name.
+    return folder_.writeBackup(dossierId, text, &vault_);
   }
 
   BackupStatus turnOff() override {
@@ -42,6 +42,7 @@ class HostBackupFolder : public BackupFolder {
 
  private:
   platform::BackupFolder folder_;
+  platform::Vault& vault_;
 };
 
 class NoUpdater : public Updater {
@@ -57,7 +58,7 @@ Session::Session(SessionOptions options)
       store_(vault_, options.store),
       settings_(options.store),
       local_(options.local ? options.local : &platform::LocalStore::profile()),
-      backup_(options.backup ? std::move(options.backup) : std::make_unique<HostBackupFolder>(options.store)),
+      backup_(options.backup ? std::move(options.backup) : std::make_unique<HostBackupFolder>(options.store, vault_)),
       updater_(options.updater ? std::move(options.updater) : std::make_unique<NoUpdater>()),
       clock_(options.store.clock ? options.store.clock : Clock(systemNow)),
       platformName_(options.platformName.isEmpty() ? QSysInfo::prettyProductName() : options.platformName) {}

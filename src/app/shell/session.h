@@ -33,12 +33,10 @@ class BackupFolder {
   virtual BackupStatus choose(QWidget* parent) = 0;
   virtual BackupStatus reauthorise() = 0;
   virtual BackupStatus turnOff() = 0;
-  // Replaces the dossier's backup file; false when nothing was written (a
-  // folder that takes no files writes nothing).
-  virtual bool write(const std::string& /*dossierId*/, const std::string& /*firstName*/,
-                     const std::string& /*lastName*/, const std::string& /*text*/) {
-    return false;
-  }
+  // Replaces the dossier's backup file (named by the dossier id alone);
+  // false when nothing was written (a folder that takes no files writes
+  // nothing).
+  virtual bool write(const std::string& /*dossierId*/, const std::string& /*text*/) { return false; }
 };
 
 // The signed self-update of the desktop program. Both calls may throw with

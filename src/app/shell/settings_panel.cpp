@@ -35,6 +35,7 @@ SettingsPanel::SettingsPanel(Session& session, QWidget* parent) : QWidget(parent
   layout->addWidget(buildAbout(column));
   layout->addStretch();
   connect(vault_, &VaultSettings::vaultChanged, this, &SettingsPanel::recoveryCodeChanged);
+  connect(vault_, &VaultSettings::autoLockDelayChosen, this, &SettingsPanel::autoLockDelayChosen);
   texts_.bind([title] { title->setText(text("accueil.reglages")); });
 }
 

@@ -45,6 +45,7 @@ class SettingsPanel : public QWidget {
 
  Q_SIGNALS:
   void recoveryCodeChanged(bool configured, bool hasCode);
+  void autoLockDelayChosen(double minutes);
 
  private:
   QWidget* section(const char* name, QWidget* parent);

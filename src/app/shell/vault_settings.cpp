@@ -132,11 +132,15 @@ VaultSettings::VaultSettings(Session& session, QWidget* parent) : QFrame(parent)
   if (const auto value = session_.setting("auto-lock-minutes"); value && value->is_number()) stored = value->get<double>();
   delay_->setCurrentIndex(std::max(0, delay_->findData(static_cast<int>(stored))));
   connect(delay_, &QComboBox::activated, this, [this](int index) {
+    const int minutes = delay_->itemData(index).toInt();
     try {
-      session_.settings().putSetting("auto-lock-minutes", delay_->itemData(index).toInt());
+      session_.settings().putSetting("auto-lock-minutes", minutes);
     } catch (const std::exception& e) {
       qWarning("Enregistrement du délai de verrouillage impossible : %s", e.what());
     }
+    // The watcher takes the delay at once, stored or not: the choice on the
+    // screen is the one that holds for this run.
+    Q_EMIT autoLockDelayChosen(minutes);
   });
 
   connect(enable, &QPushButton::clicked, this, [this, enable] { openFrom(enable, Mode::Enable); });

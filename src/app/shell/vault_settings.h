@@ -37,6 +37,8 @@ class VaultSettings : public QFrame {
 
  Q_SIGNALS:
   void vaultChanged(bool configured, bool hasCode);
+  // A new automatic-lock delay was chosen (and stored): it holds from now.
+  void autoLockDelayChosen(double minutes);
 
  private:
   void refresh();

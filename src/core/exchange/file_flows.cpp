@@ -7,6 +7,7 @@
 #include "core/document/model_json.h"
 #include "core/document/normalise.h"
 #include "core/exchange/events_file.h"
+#include "core/exchange/export_check.h"
 #include "core/i18n/messages.h"
 
 namespace geno::exchange {
@@ -29,14 +30,20 @@ bool deliverFile(const std::string& fileName, const std::string& text, ExportDes
   return result.delivery == ExportDestination::Delivery::kWritten;
 }
 
-// Seals the export text and hands it to the destination. True when written.
-bool deliverExport(const std::string& text, const std::string& fileName, FileVault& vault,
-                   ExportDestination& destination, FlowDialogs& dialogs) {
+// Seals the export text of `current` and hands it to the destination. A file
+// that import and restore would refuse is not written: the message says
+// which field stands in the way. True when written.
+bool deliverExport(const doc::Document& current, const std::string& text, const std::string& fileName,
+                   FileVault& vault, ExportDestination& destination, FlowDialogs& dialogs) {
   std::string sealed;
   try {
     sealed = vault.sealExport(text);
   } catch (const std::exception& e) {
     dialogs.showMessage(e.what());
+    return false;
+  }
+  if (const auto breach = unreadableExport(current, text, sealed.size())) {
+    dialogs.showMessage(i18n::translate("exports.illisible", {{"motif", breach->message}}));
     return false;
   }
   return deliverFile(fileName, sealed, destination, dialogs);
@@ -55,6 +62,16 @@ JsonDocument readRecord(const ChosenFile& file, FileVault& vault, FlowDialogs& d
   auto opened = parseJson(vault.openEncryptedFile(toOrderedJson(parsed->root()), ask));
   if (!opened) throw std::runtime_error("le contenu déchiffré n’est pas du JSON.");
   return std::move(*opened);
+}
+
+// A file over the import size limit: the message with its size in MiB,
+// rounded, and the limit. True when refused.
+bool refusedForSize(const ChosenFile& file, std::string_view key, FlowDialogs& dialogs) {
+  if (file.size <= limits::kImportBytes) return false;
+  const double mebibytes = std::floor(static_cast<double>(file.size) / kMebibyte + 0.5);
+  dialogs.showMessage(
+      i18n::translate(key, {{"taille", mebibytes}, {"max", static_cast<double>(limits::kImportBytes) / kMebibyte}}));
+  return true;
 }
 
 std::string textOrEmpty(JsonValue record, std::string_view name) {
@@ -89,7 +106,7 @@ std::optional<doc::DossierRecord> exportDossier(const doc::DossierRecord& loaded
                                                 FileVault& vault, ExportDestination& destination, DossierSaving& save,
                                                 FlowDialogs& dialogs, TimePoint now) {
   const std::string text = buildExportText(loaded.id, exportIdentity(current.nodes, loaded), current, now);
-  if (!deliverExport(text, exportFileName(now), vault, destination, dialogs)) return std::nullopt;
+  if (!deliverExport(current, text, exportFileName(now), vault, destination, dialogs)) return std::nullopt;
   doc::DossierRecord record = loaded;
   record.nodes = current.nodes;
   record.edges = current.edges;
@@ -103,18 +120,12 @@ std::optional<doc::DossierRecord> exportDossier(const doc::DossierRecord& loaded
 bool exportSafetyCopy(std::string_view label, const doc::DossierRecord& loaded, const doc::Document& current,
                       FileVault& vault, ExportDestination& destination, FlowDialogs& dialogs, TimePoint now) {
   const std::string text = buildExportText(loaded.id, exportIdentity(current.nodes, loaded), current, now);
-  return deliverExport(text, safetyExportFileName(label, now), vault, destination, dialogs);
+  return deliverExport(current, text, safetyExportFileName(label, now), vault, destination, dialogs);
 }
 
 std::optional<doc::Document> importIntoDossier(const ChosenFile& file, const doc::Document& current, FileVault& vault,
                                                FlowDialogs& dialogs) {
-  if (file.size > limits::kImportBytes) {
-    const double mebibytes = std::floor(static_cast<double>(file.size) / kMebibyte + 0.5);
-    dialogs.showMessage(
-        i18n::translate("imports.tropVolumineux",
-                        {{"taille", mebibytes}, {"max", static_cast<double>(limits::kImportBytes) / kMebibyte}}));
-    return std::nullopt;
-  }
+  if (refusedForSize(file, "imports.tropVolumineux", dialogs)) return std::nullopt;
   try {
     const JsonDocument fileRecord = readRecord(file, vault, dialogs, "imports.motDePasse");
     const JsonValue record = fileRecord.root();
@@ -138,7 +149,12 @@ std::optional<doc::Document> importIntoDossier(const ChosenFile& file, const doc
     }
     return genogramOfFile(record, 1);
   } catch (const std::exception& e) {
-    dialogs.showMessage(i18n::translate("imports.pasUnGenogramme"));
+    // A wrong password is said as such, not as a file that is no genogram.
+    // The vault's refusal carries its catalogue text, the same in every
+    // vault: the language cannot change while the flow runs.
+    const bool wrongPassword = std::string_view(e.what()) == i18n::translate("coffre.err.dechiffrement");
+    dialogs.showMessage(wrongPassword ? i18n::translate("imports.echec", {{"motif", e.what()}})
+                                      : i18n::translate("imports.pasUnGenogramme"));
     dialogs.console(std::string("Import impossible : ") + e.what());
     return std::nullopt;
   }
@@ -147,6 +163,9 @@ std::optional<doc::Document> importIntoDossier(const ChosenFile& file, const doc
 std::optional<std::string> restoreBackup(const ChosenFile& file, FileVault& vault, DossierSaving& store,
                                          FlowDialogs& dialogs, const std::function<void()>& reloadDossierList) {
   dialogs.clearMessage();
+  // A file larger than any file this program writes is refused before it
+  // is read: reading it whole could take the memory of the computer.
+  if (refusedForSize(file, "accueil.restaurer.tropVolumineux", dialogs)) return std::nullopt;
   try {
     const JsonDocument fileRecord = readRecord(file, vault, dialogs, "accueil.restaurer.motDePasse");
     const JsonValue record = fileRecord.root();

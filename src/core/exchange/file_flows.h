@@ -66,7 +66,8 @@ class DossierSaving {
 // A file the person chose: its size is known before anything is read.
 struct ChosenFile {
   std::uint64_t size = 0;
-  // The whole content; throws when the file cannot be read.
+  // The whole content; throws when the file cannot be read, or turns out
+  // larger than the import size limit (it grew after `size` was taken).
   std::function<std::string()> read;
 };
 
@@ -107,6 +108,8 @@ std::optional<doc::Document> importIntoDossier(const ChosenFile& file, const doc
 
 // "Restaurer une sauvegarde…": a new dossier made from the file. Gives its
 // id, or nothing when the restore stopped (the reason is in the message line).
+// A file over the import size limit is refused before it is read, as on
+// import: every backup this program writes is held within it.
 std::optional<std::string> restoreBackup(const ChosenFile& file, FileVault& vault, DossierSaving& store,
                                          FlowDialogs& dialogs, const std::function<void()>& reloadDossierList);
 

@@ -18,11 +18,16 @@ bool exportReminderDue(std::size_t nodeCount, std::optional<TimePoint> lastExpor
 }
 
 BackupBadge badgeFor(bool savingFailed, std::string_view backupState, bool reminderDue, bool exportedBefore,
-                     int reminderDays) {
+                     int reminderDays, const std::optional<std::string>& blocked, bool showable) {
   using i18n::translate;
   if (savingFailed) {
     return {"danger", translate("pastille.panne"), translate("pastille.panne.detail"), "export",
             translate("pastille.panne.action")};
+  }
+  if (blocked) {
+    return {"danger", translate("pastille.bloquee"), translate("pastille.bloquee.detail", {{"motif", *blocked}}),
+            showable ? "show" : "export",
+            translate(showable ? "pastille.bloquee.action" : "pastille.aFaire.action")};
   }
   if (backupState == backup_state::kNeedsPermission) {
     return {"warn", translate("pastille.pause"), translate("pastille.pause.detail"), "reauthorise",

@@ -23,7 +23,7 @@ struct BackupBadge {
   std::string tone;  // "ok", "warn", "neutral" or "danger"
   std::string label;
   std::string detail;
-  std::string action;  // "export" or "reauthorise"
+  std::string action;  // "export", "reauthorise" or "show"
   std::string actionLabel;
   friend bool operator==(const BackupBadge&, const BackupBadge&) = default;
 };
@@ -34,10 +34,13 @@ BadgeColours badgeColours(std::string_view tone);
 // counts as infinitely long ago) is at least 14 days old.
 bool exportReminderDue(std::size_t nodeCount, std::optional<TimePoint> lastExportAt, TimePoint now);
 
-// The badge, first match wins: a failed save, a paused backup, a due
-// reminder without a ready backup, a ready backup, local data only. Texts
-// are in the current language.
+// The badge, first match wins: a failed save, a dossier that cannot make a
+// file that reads back (`blocked`: why, shown in the detail; its action
+// shows the field when `showable`, else exports, which says why again), a
+// paused backup, a due reminder without a ready backup, a ready backup,
+// local data only. Texts are in the current language.
 BackupBadge badgeFor(bool savingFailed, std::string_view backupState, bool reminderDue, bool exportedBefore,
-                     int reminderDays = kExportReminderDays);
+                     int reminderDays = kExportReminderDays, const std::optional<std::string>& blocked = std::nullopt,
+                     bool showable = false);
 
 }  // namespace geno::platform

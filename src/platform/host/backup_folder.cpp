@@ -3,11 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <set>
 
-#include "core/i18n/accents.h"
+#include "core/exchange/json_text.h"
 #include "platform/host/atomic_file.h"
 #include "platform/host/host_files.h"
 #include "platform/store/settings_store.h"
@@ -69,6 +70,44 @@ bool takesFiles(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
+// Whether a backup file's text is the record of that dossier: read in the
+// clear, or opened with the vault's own key (a file it cannot open without a
+// password is not taken for this dossier's).
+bool isBackupOf(const std::string& text, std::string_view dossierId, exchange::FileVault* opener) {
+  auto parsed = exchange::parseJson(text);
+  if (!parsed) return false;
+  std::optional<exchange::JsonDocument> record;
+  if (exchange::isEncryptedWrapper(parsed->root())) {
+    if (!opener) return false;
+    try {
+      record = exchange::parseJson(opener->openEncryptedFile(exchange::toOrderedJson(parsed->root()), {}));
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (!record) return false;
+  } else {
+    record = std::move(parsed);
+  }
+  const auto patientId = record->root().find("patientId");
+  return patientId && patientId->isText() && patientId->text() == dossierId;
+}
+
+// The files of this dossier under an earlier name: removed once the file
+// under the present name is written, so that the patient's name leaves the
+// folder and no stale copy stays beside the live one.
+void removeEarlierBackups(const std::string& folder, std::string_view dossierId, exchange::FileVault* opener) {
+  std::error_code error;
+  std::vector<std::filesystem::path> earlier;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && hasEarlierBackupName(entry.path().filename().string(), dossierId))
+      earlier.push_back(entry.path());
+  }
+  for (const auto& path : earlier) {
+    const std::optional<std::string> text = readWholeFile(path);
+    if (text && isBackupOf(*text, dossierId, opener)) std::filesystem::remove(path, error);
+  }
+}
+
 }  // namespace
 
 std::string folderNameOf(std::string_view path) {
@@ -79,30 +118,33 @@ std::string folderNameOf(std::string_view path) {
   return std::string(last.empty() ? path : last);
 }
 
-std::string backupFileName(std::string_view id, std::string_view firstName, std::string_view lastName) {
-  const std::string decomposed = i18n::withoutAccents(std::string(firstName) + " " + std::string(lastName));
-  std::string name;
-  for (const char c : decomposed) {
-    if (isAsciiAlphanumeric(c)) {
-      name += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    } else if (!name.empty() && name.back() != '-') {
-      name += '-';
-    }
-  }
-  // Names at the limits of the identity fields would pass the 255 bytes a
-  // file name may have on common file systems, with the writer's temporary
-  // name longer still: the name part is cut, the id part kept whole.
-  if (name.size() > kMostNamePart) name.resize(kMostNamePart);
-  if (!name.empty() && name.back() == '-') name.pop_back();
-  if (name.empty()) name = "sans-nom";
-
+std::string backupFileName(std::string_view dossierId) {
   std::string idPart;
-  for (const char c : id) {
+  for (const char c : dossierId) {
+    if (isAsciiAlphanumeric(c)) {
+      idPart += c;
+    } else if (!idPart.empty() && idPart.back() != '-') {
+      idPart += '-';
+    }
+    if (idPart.size() >= kMostIdPart) break;
+  }
+  while (!idPart.empty() && idPart.back() == '-') idPart.pop_back();
+  if (idPart.empty()) idPart = "x";
+  return "genogramme-" + idPart + ".json";
+}
+
+bool hasEarlierBackupName(std::string_view fileName, std::string_view dossierId) {
+  std::string idPart;
+  for (const char c : dossierId) {
     if (isAsciiAlphanumeric(c)) idPart += c;
   }
   if (idPart.size() > 6) idPart.erase(0, idPart.size() - 6);
   if (idPart.empty()) idPart = "x";
-  return "genogramme-" + name + "-" + idPart + ".json";
+  const std::string prefix = "genogramme-";
+  const std::string suffix = "-" + idPart + ".json";
+  // A name part of at least one character stands between the two.
+  return fileName.size() > prefix.size() + suffix.size() && fileName.starts_with(prefix) &&
+         fileName.ends_with(suffix) && fileName != backupFileName(dossierId);
 }
 
 BackupFolder::BackupFolder(StoreOptions store) : store_(std::move(store)) {}
@@ -144,13 +186,13 @@ BackupStatus BackupFolder::turnOffBackup() const {
   return {};
 }
 
-bool BackupFolder::writeBackup(std::string_view dossierId, std::string_view firstName, std::string_view lastName,
-                               std::string_view text) const noexcept {
+bool BackupFolder::writeBackup(std::string_view dossierId, std::string_view text,
+                               exchange::FileVault* opener) const noexcept {
   try {
     const BackupStatus status = getBackupStatus();
     if (status.state != backup_state::kReady) return false;
     const std::string folder = *hostPathOf(*status.handle);
-    const std::string file = joinPath(folder, backupFileName(dossierId, firstName, lastName));
+    const std::string file = joinPath(folder, backupFileName(dossierId));
     if (const auto error = writeTextFile(file, text)) {
       console("Écriture de la sauvegarde automatique impossible :", *error);
       failedFolders().add(folder);
@@ -159,6 +201,9 @@ bool BackupFolder::writeBackup(std::string_view dossierId, std::string_view firs
     // The temporary files of writes killed in an earlier run are swept once
     // per run.
     if (failedFolders().firstSight(folder)) sweepStaleTemporaryFiles(folder, "genogramme-");
+    if (failedFolders().firstSight(folder + '\n' + std::string(dossierId))) {
+      removeEarlierBackups(folder, dossierId, opener);
+    }
     return true;
   } catch (const std::exception& error) {
     console("Écriture de la sauvegarde automatique impossible :", error.what());

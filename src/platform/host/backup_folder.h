@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/exchange/file_vault.h"
 #include "platform/store/store_options.h"
 
 namespace geno::platform {
@@ -42,15 +43,22 @@ struct BackupStatus {
 // whole path when it has none.
 std::string folderNameOf(std::string_view path);
 
-// The longest name part of a backup file name, so that the name and the
-// atomic writer's temporary name stay far within 255 bytes.
-inline constexpr std::size_t kMostNamePart = 100;
+// The longest id part of a backup file name: far within the 255 bytes of a
+// file name, with the atomic writer's temporary name longer still.
+inline constexpr std::size_t kMostIdPart = 100;
 
-// "genogramme-camille-exemple-k3x9qa.json": the name part from the patient's
-// names without accents, symbols turned into single dashes ("sans-nom" when
-// nothing is left), and the last six letters or digits of the id ("x" when
-// there are none). The name part is cut to kMostNamePart characters.
-std::string backupFileName(std::string_view id, std::string_view firstName, std::string_view lastName);
+// "genogramme-patient-1767225600000-k3x9qa.json": the dossier's id alone,
+// kept to ASCII letters, digits and single dashes ("x" when nothing is
+// left). No patient name: backup folders are often synced or shared, and
+// the sealed content protects nothing when the file's name reads the
+// patient's name. The dossier id never changes, so renaming the patient
+// keeps writing the same file.
+std::string backupFileName(std::string_view dossierId);
+
+// Whether `fileName` has the form earlier versions gave the backup of that
+// dossier: "genogramme-" + the patient's names + "-" + the last six letters
+// or digits of the id + ".json" (only the form: see writeBackup).
+bool hasEarlierBackupName(std::string_view fileName, std::string_view dossierId);
 
 // The folder dialog: the chosen path, or nothing when cancelled.
 using FolderDialog = std::function<std::optional<std::string>()>;
@@ -70,8 +78,13 @@ class BackupFolder {
   // True when the file was written; never throws. After a failed write the
   // folder reads "off" until it is chosen again: it exists but does not take
   // the file, and the badge must not go on saying the backup is active.
-  bool writeBackup(std::string_view dossierId, std::string_view firstName, std::string_view lastName,
-                   std::string_view text) const noexcept;
+  // After the first write of a dossier in this run, the files of the same
+  // dossier under an earlier name (with the patient's name) are removed:
+  // only those whose record names this dossier, read in the clear or opened
+  // with `opener`'s own key (no password is asked), so that another
+  // dossier's file is never touched.
+  bool writeBackup(std::string_view dossierId, std::string_view text,
+                   exchange::FileVault* opener = nullptr) const noexcept;
 
  private:
   StoreOptions store_;

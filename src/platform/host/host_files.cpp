@@ -53,9 +53,17 @@ exchange::ChosenFile chosenFile(const std::string& path) {
   return {error ? 0 : static_cast<std::uint64_t>(size), [path] {
             std::ifstream in(std::filesystem::path(path), std::ios::binary);
             if (!in) throw std::runtime_error("lecture impossible : " + path);
-            std::ostringstream content;
-            content << in.rdbuf();
-            return content.str();
+            // Never more than the import size limit, whatever the size said
+            // before: a file that grew, or a device that gives no size.
+            std::string content;
+            std::array<char, 64 * 1024> block{};
+            while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+              content.append(block.data(), static_cast<std::size_t>(in.gcount()));
+              if (content.size() > exchange::limits::kImportBytes)
+                throw std::runtime_error("fichier trop volumineux : " + path);
+            }
+            if (in.bad()) throw std::runtime_error("lecture impossible : " + path);
+            return content;
           }};
 }
 

@@ -32,7 +32,7 @@ bool pathExists(std::string_view path) noexcept;
 
 // A file the person chose in a file dialog, for the import and restore
 // flows: its size now (0 when it cannot be examined), its content read only
-// when the flow asks for it.
+// when the flow asks for it, and never past the import size limit.
 exchange::ChosenFile chosenFile(const std::string& path);
 
 // A folder path and a file name joined with the system's separator.

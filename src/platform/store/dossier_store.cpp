@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "core/base/number_text.h"
+#include "core/document/graph.h"
+#include "core/document/model_json.h"
 #include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
 #include "core/exchange/genogram_file.h"
@@ -199,6 +201,14 @@ DossierSummary summaryOf(JsonValue record) {
   summary.firstName = identityField("firstName");
   summary.lastName = identityField("lastName");
   summary.birthDate = identityField("birthDate");
+  // The home card's age stops at the death of a patient who died.
+  if (identity) {
+    doc::Identity patientIdentity;
+    const auto deceased = identity->find("isDeceased");
+    patientIdentity.isDeceased = deceased && deceased->isBoolean() && deceased->boolean();
+    patientIdentity.lifeSymbol = textOf(identity->find("lifeSymbol"));
+    if (doc::countsAsDeceased(patientIdentity)) summary.deathDate = textOf(identity->find("deathDate"));
+  }
   summary.createdAt = textOf(record.find("createdAt"));
   summary.updatedAt = textOf(record.find("updatedAt"));
   const auto exemple = record.find("exemple");

@@ -53,6 +53,9 @@ struct DossierSummary {
   std::string firstName;
   std::string lastName;
   std::string birthDate;
+  // The patient's date of death, when the patient counts as deceased: the
+  // card's age stops there.
+  std::string deathDate;
   std::string createdAt;
   std::string updatedAt;
   bool exemple = false;

@@ -92,6 +92,37 @@ TEST(DossierEditor, ARefusedAdditionIsAnAlertAndChangesNothing) {
   EXPECT_EQ(f.editor.revision(), revision);
 }
 
+// A genogram file takes at most 2,000 nodes and 6,000 lines: an addition
+// that would pass either is refused, naming the limit, and a document
+// already past one may still shrink.
+TEST(DossierEditor, AnAdditionPastTheCountLimitsIsRefusedNamingThem) {
+  std::vector<doc::Node> nodes = {person("patient", "Anne", "Martin", "femme")};
+  for (int i = 1; i < 1'999; ++i) nodes.push_back(person("p" + std::to_string(i), "P", "", ""));
+  TimePoint now{};
+  DossierEditor editor(Fixture::record(nodes, {}), [&] { return now; });
+  i18n::setLanguage("fr");
+  editor.selectPerson("patient");
+  // A parent brings its union along: 2,001 nodes.
+  const EditResult refused = editor.addRelative("pere", {.gender = "homme"});
+  EXPECT_FALSE(refused.changed);
+  ASSERT_TRUE(refused.alert);
+  EXPECT_EQ(*refused.alert, "Impossible d’ajouter cette relation : le génogramme a atteint sa taille maximale de 2000 "
+                            "éléments (personnes et points d’union).");
+  EXPECT_EQ(editor.document().nodes.size(), 1'999u);
+
+  doc::Document small;
+  small.nodes.resize(3);
+  doc::Document full = small;
+  full.edges.resize(6'001);
+  EXPECT_EQ(countLimitRefusal(small, full),
+            "le génogramme a atteint son nombre maximal de 6000 traits.");
+  doc::Document fewer = full;
+  fewer.edges.pop_back();
+  fewer.edges.push_back({});
+  EXPECT_FALSE(countLimitRefusal(full, fewer));  // past the limit already, not growing
+  EXPECT_FALSE(countLimitRefusal(small, small));
+}
+
 TEST(DossierEditor, TypingBurstsUnderOneKeyMakeOneUndoStep) {
   Fixture f;
   f.editor.selectPerson("patient");

@@ -418,6 +418,93 @@ class DossierViewTest : public QObject {
     QCOMPARE(open.backup->writes, before + 1);
   }
 
+  // Closing the view, locking and quitting do not wait for the two seconds:
+  // the last edits are in the backup folder at once.
+  void theLastEditsReachTheBackupWhenTheViewCloses() {
+    Open open(false, true);
+    open.select("patient");
+    const int before = open.backup->writes;
+    open.editor().commitName("patient", "Anne");
+    open.view->flush();
+    QCOMPARE(open.backup->writes, before);  // the timer waits
+    open.view->flushBeforeClosing();         // locking, another dossier opened
+    QCOMPARE(open.backup->writes, before + 1);
+    QTest::qWait(2300);
+    QCOMPARE(open.backup->writes, before + 1);  // nothing left pending
+
+    open.editor().commitName("patient", "Annie");  // not even redrawn yet
+    open.window.reset();                           // back to the list, or quitting
+    QCOMPARE(open.backup->writes, before + 2);
+  }
+
+  // A dossier saved before its fields were held opens, says which field is
+  // too long, and writes no backup that could not be restored until the
+  // field is shortened; the badge leads to the field.
+  void aDossierOverALimitOpensAndNamesTheField() {
+    Open open(false, true);
+    nlohmann::ordered_json record = *open.session->store().readDossier(open.id);
+    for (auto& node : record["nodes"])
+      if (node["id"] == "patient") node["data"]["metadata"]["clinicalNotes"] = std::string(20'001, 'n');
+    open.session->store().saveDossier(record);
+    open.window.reset();
+
+    QStringList alerts;
+    ViewDialogs dialogs{[](QWidget*, const QString&) { return true; },
+                        [&alerts](QWidget*, const QString& m) { alerts << m; }};
+    QWidget window;
+    window.resize(1280, 800);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new DossierView(*open.session, open.id, [] {}, &window, dialogs);
+    layout->addWidget(view);
+    window.show();
+    QSignalSpy ready(view, &DossierView::ready);
+    QVERIFY(view->loaded() || ready.wait(20000));
+    const QString why = QStringLiteral("Camille Exemple — Notes cliniques : 20001 caractères pour 20000 au plus.");
+    QTRY_COMPARE(alerts.size(), 1);
+    QVERIFY2(alerts[0].startsWith(QStringLiteral("Ce dossier dépasse une limite des fichiers de sauvegarde : ") + why),
+             qPrintable(alerts[0]));
+    QCOMPARE(view->statusBadge()->badge().label, std::string("Sauvegarde bloquée"));
+    QVERIFY(view->statusBadge()->badge().detail.starts_with(why.toStdString()));
+
+    const int before = open.backup->writes;
+    view->editor()->selectPerson("patient");
+    view->editor()->togglePin();
+    view->flushBeforeClosing();
+    QCOMPARE(open.backup->writes, before);  // refused: it could not be restored
+
+    view->statusBadge()->openPanel();
+    shoot(&window, "sauvegarde-bloquee");
+    view->statusBadge()->panel()->findChild<QPushButton*>()->click();
+    QTest::qWait(400);  // the record slides in
+    shoot(&window, "sauvegarde-bloquee-champ");
+    QVERIFY(view->editor()->inspectorOpen());
+    QCOMPARE(view->editor()->selectedPersonId(), std::optional<std::string>("patient"));
+
+    view->editor()->updatePersonField("clinicalNotes", "", std::string(20'000, 'n'));
+    view->flushBeforeClosing();
+    QCOMPARE(open.backup->writes, before + 1);
+    QCOMPARE(view->statusBadge()->badge().label, std::string("Sauvegarde active"));
+  }
+
+  // A record that cannot be read says so where the genogram would be: which
+  // dossier, and what to do.
+  void aDossierThatCannotBeReadSaysSo() {
+    Open open(false);
+    open.window.reset();
+    nlohmann::ordered_json record = *open.session->store().readDossier(open.id);
+    record["nodes"] = nlohmann::ordered_json::array({{{"id", 5}}});  // no node the editor can read
+    open.session->store().saveDossier(record);
+    bool back = false;
+    DossierView broken(*open.session, open.id, [&back] { back = true; });
+    auto* notice = broken.findChild<QLabel*>(QStringLiteral("dossierLoading"));
+    QTRY_VERIFY(notice && notice->text().startsWith(QStringLiteral("Le dossier « Camille Exemple » n’a pas pu être ouvert")));
+    QVERIFY(!back);
+    QVERIFY(!broken.loaded());
+    broken.resize(1280, 800);
+    broken.show();
+    shoot(&broken, "ouverture-impossible");
+  }
+
  private:
   QTemporaryDir journalFolder_;
 };

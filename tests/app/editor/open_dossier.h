@@ -31,7 +31,7 @@ class CountingBackup : public BackupFolder {
   BackupStatus choose(QWidget*) override { return status(); }
   BackupStatus reauthorise() override { return status(); }
   BackupStatus turnOff() override { return status(); }
-  bool write(const std::string&, const std::string&, const std::string&, const std::string&) override {
+  bool write(const std::string&, const std::string&) override {
     ++writes;
     return true;
   }

@@ -257,6 +257,56 @@ class PersonInspectorTest : public QObject {
              std::string("Suivi depuis 2021"));
   }
 
+  // A field stops at the longest text a genogram file takes there, a paste
+  // is cut at it, and the line under the field says so; a longer text kept
+  // from before shows whole and can only be shortened.
+  void fieldsStopAtTheirLimitsAndKeepALongerStoredText() {
+    Open open(false);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    const auto storedPatient = [&] { return doc::identityOf(*doc::findNode(open.stored().nodes, "patient")); };
+    const auto notesNow = [&] {
+      const doc::Node* patient = doc::findNode(open.stored().nodes, "patient");
+      return doc::textOf(patient->data.metadata->clinicalNotes);
+    };
+
+    QLineEdit* first = panel->firstNameField();
+    first->selectAll();
+    QTest::keyClicks(first, QString(205, QLatin1Char('a')));
+    open.view->flush();
+    QCOMPARE(doc::textOf(storedPatient().firstName), std::string(200, 'a'));
+    auto* firstNote = panel->findChild<QLabel*>(QStringLiteral("limite-firstNameField"));
+    QVERIFY(firstNote && firstNote->isVisible());
+    QCOMPARE(firstNote->text(), QStringLiteral("Limite atteinte : 200 caractères au plus."));
+    QTest::keyClick(first, Qt::Key_Backspace);
+    QTest::keyClick(first, Qt::Key_Backspace);
+    QCOMPARE(firstNote->text(), QStringLiteral("198 / 200 caractères"));
+
+    QPlainTextEdit* notes = panel->notesField();
+    notes->setFocus();
+    notes->insertPlainText(QString(20'005, QLatin1Char('n')));  // as a paste does
+    open.view->flush();
+    QCOMPARE(notesNow(), std::string(20'000, 'n'));
+
+    // A note from before the limits were held: whole, over, and only shorter.
+    open.editor().updatePersonField("clinicalNotes", "", std::string(20'010, 'm'));
+    open.view->flush();
+    QCOMPARE(notes->toPlainText().size(), 20'010);
+    auto* notesNote = panel->findChild<QLabel*>(QStringLiteral("limite-notesField"));
+    QVERIFY(notesNote && notesNote->isVisible());
+    QVERIFY2(notesNote->text().startsWith(QStringLiteral("20010 caractères pour 20000 au plus")),
+             qPrintable(notesNote->text()));
+    notes->moveCursor(QTextCursor::End);
+    QTest::keyClicks(notes, QStringLiteral("x"));
+    QTest::keyClick(notes, Qt::Key_Backspace);
+    open.view->flush();
+    QCOMPARE(notesNow(), std::string(20'009, 'm'));
+    QTest::keyClicks(notes, QStringLiteral("x"));
+    open.view->flush();
+    QCOMPARE(notesNow(), std::string(20'009, 'm'));
+    shoot(open.window.get(), QStringLiteral("limites"));
+  }
+
   void aLifeSymbolHidesDeathAgeAndConditions() {
     Open open(true);
     openRecord(open, idOf(open, "Henri"));

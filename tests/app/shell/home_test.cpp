@@ -132,6 +132,26 @@ class HomeTest : public QObject {
     QTEST(birthLine(summary, today), "birthLine");
   }
 
+  // The card of a patient who has died gives the age at death, as the
+  // person's record does; a life symbol (a pregnancy, a perinatal loss) is
+  // no death.
+  void deceasedPatientsAgeStopsAtDeath() {
+    const doc::CalendarDate today{std::chrono::year(2026), std::chrono::month(12), std::chrono::day(15)};
+    const auto card = [&](bool deceased, const char* symbol) {
+      nlohmann::ordered_json identity = {{"firstName", "Jean"},
+                                         {"birthDate", "12/05/1980"},
+                                         {"deathDate", "01/08/2021"},
+                                         {"isDeceased", deceased},
+                                         {"lifeSymbol", symbol}};
+      const nlohmann::ordered_json patient = {
+          {"id", "patient"}, {"data", {{"metadata", {{"isPatient", true}, {"identity", identity}}}}}};
+      return birthLine(platform::summaryOf({{"id", "p"}, {"nodes", {patient}}}), today);
+    };
+    QCOMPARE(card(true, ""), QStringLiteral("41 ans"));
+    QCOMPARE(card(false, ""), QStringLiteral("46 ans"));
+    QCOMPARE(card(true, "grossesse"), QStringLiteral("46 ans"));
+  }
+
   void recoveryCheckTiming_data() {
     QTest::addColumn<int>("daysAgo");  // -1: nothing stored
     QTest::addColumn<bool>("due");

@@ -2,6 +2,7 @@
 // vault in a temporary profile.
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QtTest>
@@ -229,6 +230,33 @@ class RootTest : public QObject {
     QCOMPARE(root.vaultState(), State::Locked);
     QVERIFY(!session->vault().isUnlocked());
     QVERIFY(!root.autoLock().armed());
+  }
+
+  // A delay chosen in the settings holds from that moment, not from the
+  // next start.
+  void aDelayChosenInTheSettingsHoldsAtOnce() {
+    test::Profile profile;
+    profile.local.set(kTermsStorageKey, termsAcceptance(profile.time.now));
+    auto session = profile.session();
+    AppRoot root(*session);
+    QTRY_COMPARE(root.vaultState(), State::Setup);
+    setUp(root, false);
+    QTRY_VERIFY(current<HomeScreen>(root));
+    auto* delay = current<HomeScreen>(root)->findChild<QComboBox*>("delai");
+    QVERIFY(delay);
+    const auto choose = [delay](int minutes) {
+      const int index = delay->findData(minutes);
+      delay->setCurrentIndex(index);
+      Q_EMIT delay->activated(index);
+    };
+    choose(0);  // never
+    QVERIFY(!root.autoLock().armed());
+    choose(5);
+    QCOMPARE(root.autoLockMinutes(), 5.0);
+    QVERIFY(root.autoLock().armed());
+    profile.time.now += std::chrono::minutes(5) + std::chrono::seconds(1);
+    root.autoLock().check();
+    QCOMPARE(root.vaultState(), State::Locked);
   }
 
   void neverMeansNoWatching() {

@@ -197,7 +197,7 @@ TEST(ImportIntoDossier, RefusalsAndFailures) {
        true},
       {"password cancelled", fileOf(wrapper), std::nullopt,
        "Erreur : le fichier sélectionné n’est pas un génogramme valide.", true},
-      {"wrong password", fileOf(wrapper), "devine", "Erreur : le fichier sélectionné n’est pas un génogramme valide.",
+      {"wrong password", fileOf(wrapper), "devine", "Import impossible : mot de passe incorrect ou fichier altéré.",
        true},
   };
   for (const Case& c : cases) {
@@ -259,13 +259,23 @@ TEST(RestoreBackup, MakesANewDossier) {
   EXPECT_EQ(reloads, 1);
 }
 
-TEST(RestoreBackup, NoSizeLimitButTheStructuralOnes) {
+TEST(RestoreBackup, AFileOverTheSizeLimitIsRefusedUnread) {
   ScriptedDialogs dialogs;
   FakeVault vault;
   FakeStore store;
-  // 9 MiB of one note: read, then refused for its text.
-  const std::string big = R"({"nodes":[],"edges":[],"note":")" + std::string(9 * 1024 * 1024, 'a') + "\"}";
-  EXPECT_FALSE(restoreBackup(fileOf(big), vault, store, dialogs, [] {}));
+  bool read = false;
+  const ChosenFile huge{2ull * 1024 * 1024 * 1024, [&] {
+                          read = true;
+                          return std::string();
+                        }};
+  EXPECT_FALSE(restoreBackup(huge, vault, store, dialogs, [] {}));
+  EXPECT_FALSE(read);
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Restauration impossible : fichier trop volumineux (2048 Mo). "
+                                                       "Taille maximale : 8 Mo."});
+  // Within the size, the structural limits still judge it.
+  dialogs.messages.clear();
+  const std::string longNote = R"({"nodes":[],"edges":[],"note":")" + std::string(20'001, 'a') + "\"}";
+  EXPECT_FALSE(restoreBackup(fileOf(longNote), vault, store, dialogs, [] {}));
   EXPECT_EQ(dialogs.messages,
             std::vector<std::string>{"Restauration impossible : une valeur textuelle dépasse la longueur maximale "
                                      "autorisée."});
@@ -353,6 +363,67 @@ TEST(ExportDossier, NothingRecordedUnlessWritten) {
     EXPECT_EQ(dialogs.messages, c.messages) << c.name;
     EXPECT_EQ(dialogs.consoleLines, c.console) << c.name;
     EXPECT_EQ(destination.delivered.size(), c.locked ? 0u : 1u) << c.name;
+  }
+}
+
+// A vault whose sealed text is larger than any file may be.
+class BloatingVault : public FakeVault {
+ public:
+  std::string sealExport(const std::string& text) override { return text + std::string(9 * 1024 * 1024, ' '); }
+};
+
+TEST(ExportDossier, AFileThatCouldNotBeReadBackIsNotWritten) {
+  const doc::DossierRecord loaded = fixtureRecord("famille.json");
+  const doc::Document good = test::documentOf(loaded);
+  const auto firstPerson = [](doc::Document& d) -> doc::PersonMetadata& {
+    for (doc::Node& node : d.nodes)
+      if (doc::isPerson(node)) return *node.data.metadata;
+    throw std::logic_error("no person");
+  };
+  doc::Document longNotes = good;
+  firstPerson(longNotes).clinicalNotes = std::string(20'001, 'n');
+  doc::Document longName = good;
+  firstPerson(longName).identity->firstName = std::string(201, 'a');
+  doc::Document longLabel = good;
+  longLabel.edges.front().data.eventLabel = std::string(201, 'm');
+  // Within every field, but more values than a file may hold.
+  doc::Document manyValues = good;
+  for (int i = 0; i < 1'900; ++i) {
+    doc::Node person = doc::makePersonNode("p" + std::to_string(i), {"A", "B"});
+    person.data.metadata->timeline = std::vector<doc::PersonEvent>(30, doc::PersonEvent{"1990", "x", "autre"});
+    manyValues.nodes.push_back(std::move(person));
+  }
+  const std::string who = doc::fullName(*firstPerson(longNotes).identity);
+  struct Case {
+    const char* name;
+    const doc::Document& document;
+    bool bloated;
+    std::string motif;
+  };
+  const std::vector<Case> cases = {
+      {"notes too long", longNotes, false, who + " — Notes cliniques : 20001 caractères pour 20000 au plus."},
+      {"name too long", longName, false,
+       std::string(60, 'a') + "… — Prénom : 201 caractères pour 200 au plus."},
+      {"line label too long", longLabel, false,
+       "le lien entre Paul Martin et Anne Durand — Libellé sur le trait : 201 caractères pour 200 au plus."},
+      {"too many values", manyValues, false, "le fichier contient trop de valeurs à contrôler."},
+      {"file too large", good, true, "le fichier ferait 10 Mo pour 8 Mo au plus."},
+  };
+  for (const Case& c : cases) {
+    ScriptedDialogs dialogs;
+    FakeVault plain;
+    BloatingVault bloating;
+    FileVault& vault = c.bloated ? static_cast<FileVault&>(bloating) : plain;
+    FakeDestination destination;
+    FakeStore view;
+    EXPECT_FALSE(exportDossier(loaded, c.document, vault, destination, view, dialogs, fixedNow())) << c.name;
+    EXPECT_FALSE(exportSafetyCopy("avant", loaded, c.document, vault, destination, dialogs, fixedNow())) << c.name;
+    EXPECT_TRUE(destination.delivered.empty()) << c.name;
+    EXPECT_TRUE(view.saved.empty()) << c.name;
+    const std::string message = "Export impossible : " + c.motif +
+                                " Un fichier ainsi écrit ne pourrait pas être relu ; rien n’a été écrit. Corrigez ce "
+                                "point, puis exportez de nouveau.";
+    EXPECT_EQ(dialogs.messages, (std::vector<std::string>{message, message})) << c.name;
   }
 }
 

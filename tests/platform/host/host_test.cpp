@@ -159,23 +159,33 @@ TEST(HostFiles, PathExistsTellsWhetherThePathCanBeExamined) {
   EXPECT_EQ(joinPath("/home/anne/Sauvegardes/", "genogramme-x.json"), "/home/anne/Sauvegardes/genogramme-x.json");
 }
 
-TEST(BackupFolder, FileNameComesFromTheNamesAndTheEndOfTheId) {
+TEST(BackupFolder, FileNameCarriesTheDossierIdAndNoName) {
   const struct {
     const char* id;
-    const char* first;
-    const char* last;
     const char* name;
   } cases[] = {
-      {"patient-1767225600000-k3x9qa", "Camille", "Exemple", "genogramme-camille-exemple-k3x9qa.json"},
-      {"patient-1767225600000-k3x9qa", "Zoé", "", "genogramme-zoe-k3x9qa.json"},
-      {"patient-1-ab", "Jean-Pierre  Marie", "Lefèvre--Ngata",
-       "genogramme-jean-pierre-marie-lefevre-ngata-ent1ab.json"},
-      {"patient-1-ab", "", "", "genogramme-sans-nom-ent1ab.json"},
-      {"patient-1-ab", "★ ♥", "—", "genogramme-sans-nom-ent1ab.json"},
-      {"patient-1-ab", "  Ænéas ", "Øster", "genogramme-neas-ster-ent1ab.json"},
-      {"-*-", "Anne", "", "genogramme-anne-x.json"},
+      {"patient-1767225600000-k3x9qa", "genogramme-patient-1767225600000-k3x9qa.json"},
+      {"patient--1_é/ab", "genogramme-patient-1-ab.json"},
+      {"-*-", "genogramme-x.json"},
   };
-  for (const auto& c : cases) EXPECT_EQ(backupFileName(c.id, c.first, c.last), c.name) << c.first << " " << c.last;
+  for (const auto& c : cases) EXPECT_EQ(backupFileName(c.id), c.name) << c.id;
+  EXPECT_EQ(backupFileName(std::string(300, 'k')), "genogramme-" + std::string(kMostIdPart, 'k') + ".json");
+
+  // The names earlier versions wrote, with the patient's name before the
+  // end of the id.
+  const struct {
+    const char* file;
+    bool earlier;
+  } names[] = {
+      {"genogramme-camille-exemple-k3x9qa.json", true},
+      {"genogramme-sans-nom-k3x9qa.json", true},
+      {"genogramme-patient-1767225600000-k3x9qa.json", false},  // the present name
+      {"genogramme-camille-exemple-k3x9qb.json", false},        // another dossier's end
+      {"genogramme--k3x9qa.json", false},
+      {"genogramme-2026-03-05.json", false},
+      {"notes-camille-k3x9qa.json", false},
+  };
+  for (const auto& n : names) EXPECT_EQ(hasEarlierBackupName(n.file, "patient-1767225600000-k3x9qa"), n.earlier) << n.file;
 
   const struct {
     const char* path;
@@ -223,37 +233,66 @@ TEST(BackupFolder, WriteReplacesTheDossiersFileAndNeverFails) {
   StoreProfile profile;
   BackupFolder backup(profile.options());
   const auto folder = profile.folder() / "Sauvegardes";
-  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Zoé", "", "{}"));  // off
+  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "{}"));  // off
 
   std::filesystem::create_directory(folder);
   backup.chooseBackupFolder([&] { return folder.string(); });
-  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "Zoé", "", "{\"v\": 1}"));
-  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "Zoé", "", "{\"v\": 2}"));
-  EXPECT_EQ(readWholeFile(folder / "genogramme-zoe-nt1abc.json"), "{\"v\": 2}");
+  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "{\"v\": 1}"));
+  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "{\"v\": 2}"));
+  EXPECT_EQ(readWholeFile(folder / "genogramme-patient-1-abc.json"), "{\"v\": 2}");
   EXPECT_EQ(filesIn(folder), 1u);
 
   // The chosen path is now a file: the write fails, quietly.
   std::filesystem::remove_all(folder);
   std::ofstream(folder) << "pas un dossier";
-  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Zoé", "", "{}"));
+  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "{}"));
 }
 
-TEST(BackupFolder, NamesAtTheFieldLimitsAreBackedUpUnderACutName) {
+// Opens one kind of wrapper with its own key: {"vault": 2, "data": the plain text}.
+class KeyOfThisVault : public exchange::FileVault {
+ public:
+  std::string sealExport(const std::string& text) override { return text; }
+  std::string openEncryptedFile(const nlohmann::ordered_json& wrapper, const exchange::PasswordPrompt& ask) override {
+    if (wrapper.value("iv", "") == "cle") return wrapper.at("data").get<std::string>();
+    if (ask) ADD_FAILURE() << "no password may be asked";
+    throw std::runtime_error("mot de passe requis");
+  }
+};
+
+TEST(BackupFolder, TheDossiersFilesUnderAnEarlierNameGiveWayToTheNewName) {
   StoreProfile profile;
   BackupFolder backup(profile.options());
   const auto folder = profile.folder() / "Sauvegardes";
   std::filesystem::create_directory(folder);
   backup.chooseBackupFolder([&] { return folder.string(); });
-  // 200 characters each, the most the identity fields take.
-  const std::string first(200, 'a');
-  std::string last;
-  for (int i = 0; i < 100; ++i) last += "é-";
-  const std::string name = backupFileName("patient-1767225600000-k3x9qa", first, last);
-  EXPECT_EQ(name, "genogramme-" + std::string(100, 'a') + "-k3x9qa.json");
-  EXPECT_TRUE(backup.writeBackup("patient-1767225600000-k3x9qa", first, last, "{}"));
-  EXPECT_EQ(readWholeFile(folder / name), "{}");
-  // A cut that ends between two words loses its dash.
-  EXPECT_EQ(backupFileName("x1", std::string(99, 'b') + " c", ""), "genogramme-" + std::string(99, 'b') + "-x1.json");
+  const std::string id = "patient-1767225600000-k3x9qa";
+  const auto sealed = [](const std::string& plain, const char* key) {
+    return nlohmann::ordered_json{{"vault", 2}, {"iv", key}, {"data", plain}}.dump();
+  };
+  const std::string mine = R"({"version": 6, "patientId": "patient-1767225600000-k3x9qa"})";
+  const std::string other = R"({"version": 6, "patientId": "patient-1767000000000-k3x9qa"})";
+  const struct {
+    const char* file;
+    std::string text;
+    bool removed;
+  } files[] = {
+      {"genogramme-camille-exemple-k3x9qa.json", mine, true},                  // in the clear
+      {"genogramme-camille-martin-k3x9qa.json", sealed(mine, "cle"), true},    // renamed since, sealed
+      {"genogramme-paul-k3x9qa.json", other, false},                           // another dossier, same end
+      {"genogramme-lea-k3x9qa.json", sealed(mine, "autre"), false},            // not this vault's key
+      {"genogramme-zoe-k3x9qa.json", "pas du JSON", false},
+      {"genogramme-2026-03-05.json", mine, false},                             // a manual export
+  };
+  for (const auto& f : files) std::ofstream(folder / f.file) << f.text;
+  KeyOfThisVault vault;
+  ASSERT_TRUE(backup.writeBackup(id, "{}", &vault));
+  EXPECT_EQ(readWholeFile(folder / backupFileName(id)), "{}");
+  for (const auto& f : files) EXPECT_EQ(std::filesystem::exists(folder / f.file), !f.removed) << f.file;
+
+  // Once per dossier and run: a file put back later is left alone.
+  std::ofstream(folder / files[0].file) << files[0].text;
+  ASSERT_TRUE(backup.writeBackup(id, "{}", &vault));
+  EXPECT_TRUE(std::filesystem::exists(folder / files[0].file));
 }
 
 TEST(BackupFolder, AFolderThatDoesNotTakeTheFileIsNoLongerActive) {
@@ -263,14 +302,14 @@ TEST(BackupFolder, AFolderThatDoesNotTakeTheFileIsNoLongerActive) {
   std::filesystem::create_directory(folder);
   backup.chooseBackupFolder([&] { return folder.string(); });
   // Something that is not a file stands where the backup goes.
-  std::filesystem::create_directory(folder / "genogramme-anne-nt1abc.json");
-  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "Anne", "", "{}"));
+  std::filesystem::create_directory(folder / "genogramme-patient-1-abc.json");
+  EXPECT_FALSE(backup.writeBackup("patient-1-abc", "{}"));
   EXPECT_EQ(backup.getBackupStatus().state, "off");
   EXPECT_TRUE(SettingsStore(profile.options()).getSetting(kBackupFolderKey));  // the choice is kept
 
-  std::filesystem::remove(folder / "genogramme-anne-nt1abc.json");
+  std::filesystem::remove(folder / "genogramme-patient-1-abc.json");
   EXPECT_EQ(backup.chooseBackupFolder([&] { return folder.string(); }).state, "ready");
-  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "Anne", "", "{}"));
+  EXPECT_TRUE(backup.writeBackup("patient-1-abc", "{}"));
   EXPECT_EQ(backup.getBackupStatus().state, "ready");
 }
 
@@ -281,7 +320,7 @@ TEST(BackupFolder, FileIsNeverLeftHalfWrittenWhenTheDiskIsFull) {
   std::filesystem::create_directory(folder);
   backup.chooseBackupFolder([&] { return folder.string(); });
   const std::string old = "{\"version\": 6, \"ancien\": true}";
-  ASSERT_TRUE(backup.writeBackup("patient-1-abc", "Anne", "", old));
+  ASSERT_TRUE(backup.writeBackup("patient-1-abc", old));
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -290,13 +329,13 @@ TEST(BackupFolder, FileIsNeverLeftHalfWrittenWhenTheDiskIsFull) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{64 * 1024, 64 * 1024};
     setrlimit(RLIMIT_FSIZE, &limit);
-    _exit(backup.writeBackup("patient-1-abc", "Anne", "", std::string(1024 * 1024, 'x')) ? 1 : 0);
+    _exit(backup.writeBackup("patient-1-abc", std::string(1024 * 1024, 'x')) ? 1 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write should have reported its failure";
-  EXPECT_EQ(readWholeFile(folder / "genogramme-anne-nt1abc.json"), old);
+  EXPECT_EQ(readWholeFile(folder / "genogramme-patient-1-abc.json"), old);
   EXPECT_EQ(filesIn(folder), 1u);  // no temporary file left behind
 }
 
@@ -328,6 +367,17 @@ TEST(BackupBadge, FirstMatchingStateSpeaks) {
             "réglages.");
   EXPECT_TRUE(badgeFor(false, "off", true, true).detail.starts_with("Dernière exportation il y a plus de 14 jours. "));
   EXPECT_EQ(badgeColours("warn").dot, "#E0A758");
+
+  // A dossier that could not be read back from its file: said after a
+  // failed save, before everything else; its action leads to the field.
+  const std::optional<std::string> why = "Anne — Notes cliniques : 20001 caractères pour 20000 au plus.";
+  const BackupBadge blocked = badgeFor(false, "ready", true, true, kExportReminderDays, why, true);
+  EXPECT_EQ(blocked.tone, "danger");
+  EXPECT_EQ(blocked.label, "Sauvegarde bloquée");
+  EXPECT_TRUE(blocked.detail.starts_with(*why + " Tant que ce n’est pas corrigé")) << blocked.detail;
+  EXPECT_EQ(blocked.action, "show");
+  EXPECT_EQ(badgeFor(false, "ready", true, true, kExportReminderDays, why, false).action, "export");
+  EXPECT_EQ(badgeFor(true, "ready", true, true, kExportReminderDays, why, true).label, "Enregistrement en panne");
 
   const TimePoint now = std::chrono::sys_days{std::chrono::year{2026} / 3 / 5};
   const auto daysAgo = [&](int days) { return std::optional(now - std::chrono::days{days}); };
