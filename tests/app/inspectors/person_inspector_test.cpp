@@ -22,6 +22,7 @@
 #include "app/kit/input_rules.h"
 #include "app/kit/side_panel.h"
 #include "app/kit/theme.h"
+#include "core/clinical/households.h"
 #include "core/document/kinship_operations.h"
 #include "open_dossier.h"
 
@@ -257,6 +258,27 @@ class PersonInspectorTest : public QObject {
              std::string("Suivi depuis 2021"));
   }
 
+  // A household is named whole: nothing is made while the name is typed, it
+  // is made when Enter is pressed.
+  void theHouseholdIsMadeWhenItsNameIsDone() {
+    Open open(true);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    QLineEdit* field = panel->householdField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Foyer neuf"));
+    open.view->flush();
+    const auto labels = [&] { return clinical::householdLabelsInUse(open.editor().document().nodes); };
+    QVERIFY(std::ranges::find(labels(), std::string("Foy")) == labels().end());
+    QVERIFY(std::ranges::find(labels(), std::string("Foyer neuf")) == labels().end());
+    QCOMPARE(field->text(), QStringLiteral("Foyer neuf"));
+    QTest::keyClick(field, Qt::Key_Return);
+    open.view->flush();
+    QCOMPARE(doc::textOf(doc::metadataOf(*open.editor().selectedPerson()).household), std::string("Foyer neuf"));
+    for (const std::string& label : labels()) QVERIFY2(!label.starts_with("Foyer n") || label == "Foyer neuf", label.c_str());
+  }
+
   void aLifeSymbolHidesDeathAgeAndConditions() {
     Open open(true);
     openRecord(open, idOf(open, "Henri"));
@@ -299,8 +321,13 @@ class PersonInspectorTest : public QObject {
     const QList<QPushButton*> buttons = menu->findChildren<QPushButton*>();
     QPushButton* withAlex = nullptr;
     for (QPushButton* button : buttons)
-      if (button->isVisible() && button->text().contains(QStringLiteral("Alex"))) withAlex = button;
+      if (button->isVisible() && button->accessibleName().contains(QStringLiteral("Alex"))) withAlex = button;
     QVERIFY(withAlex);
+    // The record never slides sideways: its content is as wide as the panel.
+    withAlex->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(panel->scrollArea()->horizontalScrollBar()->value(), 0);
+    QVERIFY(panel->scrollArea()->widget()->width() <= panel->scrollArea()->viewport()->width());
     withAlex->click();
     QVERIFY(!menu->createButton()->isEnabled());  // a first name is needed
     QTest::keyClicks(menu->firstNameField(), QStringLiteral("Lou"));
