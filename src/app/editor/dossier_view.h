@@ -72,6 +72,9 @@ class DossierView : public QWidget {
   void redrawNow();
   // The same, then waits for the store.
   void flush();
+  // Writes what is being typed (a field of a panel, the first name on the
+  // canvas) as leaving it would: the view is about to go.
+  void commitTyping();
 
   // The search, the layers and analysis buttons and the help button.
   panels::TopBarTools* topBar() const { return tools_; }

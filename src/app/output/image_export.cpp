@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 
+#include "app/kit/file_dialogs.h"
 #include "app/output/png_export.h"
 #include "app/kit/texts.h"
 #include "core/base/iso_time.h"
@@ -35,7 +35,7 @@ QString outputFileName(const PrintInputs& inputs, const std::string& anonymityMo
 
 OutputBytes outputBytes(const PrintInputs& inputs, ImageFormat format) {
   if (format == ImageFormat::Pdf) {
-    const QByteArray pdf = sheetPdf(sheetContent(inputs));
+    const QByteArray pdf = sheetPdf(sheetContent(inputs), inputs.setup);
     if (pdf.isEmpty()) return {{}, "canevas.err.image"};
     return {pdf.toStdString(), {}};
   }
@@ -55,7 +55,7 @@ QString askSavePath(QWidget* parent, const QString& suggestedName, ImageFormat f
   const QString filter = format == ImageFormat::Png   ? QStringLiteral("PNG (*.png)")
                          : format == ImageFormat::Svg ? QStringLiteral("SVG (*.svg)")
                                                       : QStringLiteral("PDF (*.pdf)");
-  return QFileDialog::getSaveFileName(parent, QString(), suggestedName, filter);
+  return chooseFileToSave(parent, suggestedName, filter, QString::fromLatin1(extensionOf(format) + 1));
 }
 
 void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, ImageFormat format,
@@ -75,7 +75,8 @@ void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, I
     alert(text(output.failureKey));
     return;
   }
-  if (platform::writeFileAtomically(path.toStdString(), output.bytes)) alert(text("canevas.err.enregistrement"));
+  if (const auto failure = platform::writeFileAtomically(path.toStdString(), output.bytes))
+    alert(writeFailureMessage(*failure));
 }
 
 }  // namespace geno::app

@@ -68,6 +68,20 @@ QString licenceTexts() {
   return QString::fromUtf8(file.readAll());
 }
 
+QString shownLicenceTexts() {
+  const QString all = licenceTexts();
+  const QString marker = QStringLiteral("The full texts follow.\n");
+  const qsizetype end = all.indexOf(marker);
+  if (end < 0) return all;
+  QStringList table;
+  for (const QString& line : all.left(end).split('\n')) {
+    if (line.startsWith(QStringLiteral("  "))) table << line;
+  }
+  return text("apropos.textes.titre") + '\n' + QString(text("apropos.textes.titre").size(), '=') + "\n\n" +
+         text("apropos.textes.lies") + "\n\n" + table.join('\n') + "\n\n" + text("apropos.textes.qt") + "\n\n" +
+         text("apropos.textes.icu") + "\n\n" + text("apropos.textes.suivent") + '\n' + all.mid(end + marker.size());
+}
+
 void showLicences(QWidget* parent) {
   ModalDialog dialog(parent);
   dialog.setObjectName("licences");
@@ -83,7 +97,7 @@ void showLicences(QWidget* parent) {
   texts->setReadOnly(true);
   // The texts come wrapped at 80 columns; the list of components is a table.
   texts->setLineWrapMode(QPlainTextEdit::NoWrap);
-  texts->setPlainText(licenceTexts());
+  texts->setPlainText(shownLicenceTexts());
   texts->setAccessibleName(text("apropos.voirTextes"));
   texts->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans Mono', monospace; font-size: 12px;"));
   texts->setMinimumSize(640, 380);

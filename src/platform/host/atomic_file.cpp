@@ -12,6 +12,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/host/host_files.h"
+
 namespace geno::platform {
 namespace {
 
@@ -22,6 +24,9 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr auto kStaleAfter = std::chrono::minutes(10);
 
 std::string systemError(int code) { return std::strerror(code); }
+
+constexpr std::string_view kSymbolicLink = "the target is a symbolic link; nothing was written";
+constexpr std::string_view kNotRegular = "the target is not a regular file; nothing was written";
 
 std::string temporaryName(const std::filesystem::path& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
@@ -36,9 +41,9 @@ std::optional<std::string> targetProblem(const std::filesystem::path& path, std:
     if (errno == ENOENT) return std::nullopt;
     return systemError(errno);
   }
-  if (S_ISLNK(info.st_mode)) return "the target is a symbolic link; nothing was written";
+  if (S_ISLNK(info.st_mode)) return std::string(kSymbolicLink);
   if (S_ISDIR(info.st_mode)) return systemError(EISDIR);
-  if (!S_ISREG(info.st_mode)) return "the target is not a regular file; nothing was written";
+  if (!S_ISREG(info.st_mode)) return std::string(kNotRegular);
   mode = info.st_mode & 07777;
   return std::nullopt;
 }
@@ -111,6 +116,18 @@ void sweepStaleTemporaryFiles(const std::filesystem::path& folder, std::string_v
     ::unlinkat(dirFd, entry->d_name, 0);
   }
   ::closedir(dir);
+}
+
+std::string writeFailureCause(std::string_view failure) {
+  if (failure == kExtensionRefused) return "canevas.err.cause.extension";
+  if (failure == kSymbolicLink || failure == kNotRegular || failure == systemError(EISDIR)) return "canevas.err.cause.pasFichier";
+  for (const auto& [code, key] : {std::pair{EACCES, "canevas.err.cause.droits"}, {EPERM, "canevas.err.cause.droits"},
+                                  {ENOSPC, "canevas.err.cause.plein"}, {EDQUOT, "canevas.err.cause.plein"},
+                                  {EFBIG, "canevas.err.cause.plein"}, {EROFS, "canevas.err.cause.lectureSeule"},
+                                  {ENOENT, "canevas.err.cause.absent"}, {ENOTDIR, "canevas.err.cause.absent"}}) {
+    if (failure == systemError(code)) return key;
+  }
+  return {};
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {

@@ -474,7 +474,10 @@ class HomeTest : public QObject {
     click(&home, "licences");
     QVERIFY(shown.contains("GNU LESSER GENERAL PUBLIC LICENSE"));
     QVERIFY(shown.contains("Apache License"));
-    QCOMPARE(shown, licenceTexts());
+    QCOMPARE(shown, shownLicenceTexts());
+    // The introduction in the interface's language, the texts as they stand.
+    QVERIFY(shown.contains(text("apropos.textes.lies")));
+    QVERIFY(!shown.contains("The program is linked with"));
   }
 
   void vaultSettingsChangeThePasswordAndTheCode() {
