@@ -107,10 +107,10 @@ class SaveDialogDestination : public exchange::ExportDestination {
   Result deliver(const std::string& fileName, const std::string& text) override {
     const QString path = chooseFileToSave(parent_, QString::fromStdString(fileName),
                                           app::text("natif.filtre") + QStringLiteral(" (*.json)"), QStringLiteral("json"));
-    if (path.isEmpty()) return {Delivery::kCancelled, {}};
+    if (path.isEmpty()) return {Delivery::kCancelled, {}, {}};
     if (auto error = platform::writeTextFile(path.toStdString(), text))
       return {Delivery::kFailed, *error, writeFailureMessage(*error).toStdString()};
-    return {Delivery::kWritten, {}};
+    return {Delivery::kWritten, {}, {}};
   }
 
  private:
