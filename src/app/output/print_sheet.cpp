@@ -151,6 +151,22 @@ SheetBlock legendBlockOf(const SheetContent& content, const SheetMetrics& metric
   const int columns = std::max(1, static_cast<int>(std::floor((metrics.width + gap) / (metrics.legendColumn + gap))));
   const double column = (metrics.width - gap * (columns - 1)) / columns;
   const std::vector<LegendEntry>& table = legendTable();
+  // One size for the whole grid: the largest at which every label fits its
+  // column on one line or two, down to 80 % of the ordinary size (a label
+  // still too long is squeezed).
+  const double labelRoom = column;
+  const auto fitsAt = [&](double size) {
+    for (const std::string& key : content.legendKeys) {
+      const auto entry = std::find_if(table.begin(), table.end(), [&](const LegendEntry& e) { return e.key == key; });
+      if (entry == table.end()) continue;
+      const double room = labelRoom - (entry->width + 8);
+      const std::string label = legendEntryText(*entry);
+      if (renderedTextWidth(label, size) > room && !twoLines(label, size, room)) return false;
+    }
+    return true;
+  };
+  double gridSize = metrics.labelSize;
+  while (gridSize > metrics.labelSize * 0.8 && !fitsAt(gridSize)) gridSize -= metrics.labelSize * 0.05;
   int i = 0;
   for (const std::string& key : content.legendKeys) {
     const auto entry = std::find_if(table.begin(), table.end(), [&](const LegendEntry& e) { return e.key == key; });
@@ -162,7 +178,7 @@ SheetBlock legendBlockOf(const SheetContent& content, const SheetMetrics& metric
     const double room = column - textX;
     const std::string label = legendEntryText(*entry);
     // Too long for its column: on two lines of the grid's one size, else squeezed.
-    const double size = metrics.labelSize;
+    const double size = gridSize;
     const auto lines = renderedTextWidth(label, size) > room ? twoLines(label, size, room) : std::nullopt;
     if (lines) {
       const double middle = kLegendEntryHeight / 2;
@@ -170,8 +186,7 @@ SheetBlock legendBlockOf(const SheetContent& content, const SheetMetrics& metric
       cell.children.push_back(element(textAt({textX, middle + size - 0.5}, lines->second, size, kLabel)));
     } else {
       cell.children.push_back(element(
-          fitted(textAt({textX, kLegendEntryHeight / 2 + metrics.labelSize * 0.36}, label, metrics.labelSize, kLabel),
-                 room)));
+          fitted(textAt({textX, kLegendEntryHeight / 2 + size * 0.36}, label, size, kLabel), room)));
     }
     block.elements.push_back(element(std::move(cell)));
     ++i;
@@ -278,9 +293,9 @@ PrintedSheet spreadSheet(const SheetContent& content, const SheetMetrics& metric
   const double stepY = tile.height() - kTileOverlap;
   printed.columns = std::max(1, static_cast<int>(std::ceil((width - kTileOverlap) / stepX - 1e-9)));
   printed.rows = std::max(1, static_cast<int>(std::ceil((height - kTileOverlap) / stepY - 1e-9)));
-  // The drawing in the middle of the pages' span.
+  // The drawing in the middle of the pages' width, from the top of the first row.
   const double left = (printed.columns * stepX + kTileOverlap - width) / 2;
-  const double top = (printed.rows * stepY + kTileOverlap - height) / 2;
+  const double top = 0;
   printed.sheet.drawingScale = scale;
   printed.sheet.blocks = {blocks[0]};
   for (int row = 0; row < printed.rows; ++row) {

@@ -77,9 +77,19 @@ QString shownLicenceTexts() {
   for (const QString& line : all.left(end).split('\n')) {
     if (line.startsWith(QStringLiteral("  "))) table << line;
   }
-  return text("apropos.textes.titre") + '\n' + QString(text("apropos.textes.titre").size(), '=') + "\n\n" +
-         text("apropos.textes.lies") + "\n\n" + table.join('\n') + "\n\n" + text("apropos.textes.qt") + "\n\n" +
-         text("apropos.textes.icu") + "\n\n" + text("apropos.textes.suivent") + '\n' + all.mid(end + marker.size());
+  // Wrapped at 78 columns, as the texts that follow are.
+  const auto wrapped = [](const QString& paragraph) {
+    QStringList lines{QString()};
+    for (const QString& word : paragraph.split(' ', Qt::SkipEmptyParts)) {
+      if (!lines.back().isEmpty() && lines.back().size() + 1 + word.size() > 78) lines << QString();
+      lines.back() += (lines.back().isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return lines.join('\n');
+  };
+  const QString title = text("apropos.textes.titre");
+  return title + '\n' + QString(title.size(), '=') + "\n\n" + wrapped(text("apropos.textes.lies")) + "\n\n" +
+         table.join('\n') + "\n\n" + wrapped(text("apropos.textes.qt")) + "\n\n" + wrapped(text("apropos.textes.icu")) +
+         "\n\n" + wrapped(text("apropos.textes.suivent")) + '\n' + all.mid(end + marker.size());
 }
 
 void showLicences(QWidget* parent) {

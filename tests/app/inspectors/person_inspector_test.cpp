@@ -269,14 +269,19 @@ class PersonInspectorTest : public QObject {
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("Foyer neuf"));
     open.view->flush();
-    const auto labels = [&] { return clinical::householdLabelsInUse(open.editor().document().nodes); };
-    QVERIFY(std::ranges::find(labels(), std::string("Foy")) == labels().end());
-    QVERIFY(std::ranges::find(labels(), std::string("Foyer neuf")) == labels().end());
+    const auto has = [&](const std::string& label) {
+      const std::vector<std::string> labels = clinical::householdLabelsInUse(open.editor().document().nodes);
+      return std::find(labels.begin(), labels.end(), label) != labels.end();
+    };
+    QVERIFY(!has("Foy"));
+    QVERIFY(!has("Foyer neuf"));
     QCOMPARE(field->text(), QStringLiteral("Foyer neuf"));
     QTest::keyClick(field, Qt::Key_Return);
     open.view->flush();
     QCOMPARE(doc::textOf(doc::metadataOf(*open.editor().selectedPerson()).household), std::string("Foyer neuf"));
-    for (const std::string& label : labels()) QVERIFY2(!label.starts_with("Foyer n") || label == "Foyer neuf", label.c_str());
+    QVERIFY(has("Foyer neuf"));
+    for (const std::string& label : clinical::householdLabelsInUse(open.editor().document().nodes))
+      QVERIFY2(!label.starts_with("Foyer n") || label == "Foyer neuf", label.c_str());
   }
 
   void aLifeSymbolHidesDeathAgeAndConditions() {

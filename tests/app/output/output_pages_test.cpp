@@ -32,7 +32,7 @@ namespace {
 PrintInputs exampleInputs(bool events = false) {
   const doc::ExampleFamily family = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2}).value();
   const layout::LayoutResult laid = layout::layoutGenogram(family.nodes, family.edges, std::nullopt);
-  return {laid.places, family.edges, "Camille Exemple", "", events};
+  return {laid.places, family.edges, "Camille Exemple", "", events, {}};
 }
 
 bool inside(const QWidget* page, const QWidget* widget) { return widget == page || page->isAncestorOf(widget); }
@@ -174,7 +174,7 @@ class OutputPagesTest : public QObject {
   // Without a person: the notice in place of the drawing, the legend and
   // the footer still there, counting 0 in the singular form.
   void sheetWithoutPersons() {
-    const SheetContent content = sheetContent({{}, {}, "  ", "", false});
+    const SheetContent content = sheetContent({{}, {}, "  ", "", false, {}});
     QVERIFY(!content.drawing);
     QCOMPARE(QString::fromStdString(content.heading), QStringLiteral("Génogramme — Sans nom"));
     const Sheet sheet = layoutSheet(content, SheetMetrics::paper());
@@ -250,7 +250,7 @@ class OutputPagesTest : public QObject {
     // Without a person there is no image and nothing is asked.
     bool asked = false;
     exportOutput(
-        {{}, {}, "", "", false}, "aucun", ImageFormat::Png,
+        {{}, {}, "", "", false, {}}, "aucun", ImageFormat::Png,
         [&](const QString&, ImageFormat) { asked = true; return QString(); }, [](const QString&) {});
     QVERIFY(!asked);
   }

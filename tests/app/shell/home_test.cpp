@@ -476,7 +476,7 @@ class HomeTest : public QObject {
     QVERIFY(shown.contains("Apache License"));
     QCOMPARE(shown, shownLicenceTexts());
     // The introduction in the interface's language, the texts as they stand.
-    QVERIFY(shown.contains(text("apropos.textes.lies")));
+    QVERIFY(shown.startsWith(text("apropos.textes.titre")));
     QVERIFY(!shown.contains("The program is linked with"));
   }
 

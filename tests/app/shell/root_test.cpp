@@ -266,8 +266,11 @@ class RootTest : public QObject {
     };
 
     if (opened == "delete") {
+      root.openDossier(id);
+      root.closeDossier();  // the list read again, with the dossier in it
       auto* home = current<HomeScreen>(root);
       QVERIFY(home);
+      QTRY_VERIFY(home->findChild<QPushButton*>("supprimer"));
       test::onNextDialog([&](QDialog*) { idle(); });
       click(home, "supprimer");
     } else {
