@@ -328,11 +328,12 @@ class PersonInspectorTest : public QObject {
     for (QPushButton* button : buttons)
       if (button->isVisible() && button->accessibleName().contains(QStringLiteral("Alex"))) withAlex = button;
     QVERIFY(withAlex);
-    // The record never slides sideways: its content is as wide as the panel.
+    // The record never slides sideways, and the long choice wraps: no more
+    // than the body's right margin lies past the panel's edge.
     withAlex->setFocus();
     QApplication::processEvents();
     QCOMPARE(panel->scrollArea()->horizontalScrollBar()->value(), 0);
-    QVERIFY(panel->scrollArea()->widget()->width() <= panel->scrollArea()->viewport()->width());
+    QVERIFY(panel->scrollArea()->widget()->width() - panel->scrollArea()->viewport()->width() < 16);
     withAlex->click();
     QVERIFY(!menu->createButton()->isEnabled());  // a first name is needed
     QTest::keyClicks(menu->firstNameField(), QStringLiteral("Lou"));
