@@ -131,7 +131,8 @@ class OutputPagesTest : public QObject {
     auto* note = preview->findChild<QLabel*>("taille-noms");
     QVERIFY(note);
     const double onA4 = preview->namePoints();
-    QVERIFY(note->text().contains(QLocale().toString(onA4, 'f', 1) + QStringLiteral(" pt")));
+    // The unit stays with its number (a no-break space).
+    QVERIFY(note->text().contains(QLocale().toString(onA4, 'f', 1) + QChar(0x00A0) + QStringLiteral("pt")));
     QVERIFY(note->text().contains(text("apercu.illisible")));
     QVERIFY(note->text().contains(text("apercu.paysage")));
     preview->setSetup({QPageSize::A4, SheetSpread::Tiled});
