@@ -67,8 +67,9 @@ exports PNG, SVG and JSON backups. Nothing is sent anywhere.
 .
 genogramme-cli runs the same rules on genogram files from scripts.")
 # Libraries found in the binaries, plus what they load at run time: Qt's
-# window-system plugins (the program cannot open a window without them) and
-# the font its drawings are measured with.
+# window-system plugins (the program cannot open a window without them), the
+# font its drawings are measured with, and Qt's own translations (without
+# them Qt's file and print dialogs stay in English in a French interface).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-dejavu-core, qt6-translations-l10n")
 include(CPack)

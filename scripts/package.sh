@@ -39,6 +39,15 @@ desktop-file-validate package-files/*.desktop
 # site, not reachable from a build machine.
 appstreamcli validate --no-net package-files/*.metainfo.xml
 lintian --fail-on error --no-tag-display-limit "$package"
+# What the program loads at run time is not found by the library scan: the
+# package must name it itself.
+depends="$(dpkg-deb --field "$package" Depends)"
+for needed in qt6-qpa-plugins fonts-dejavu-core qt6-translations-l10n; do
+  if [[ ", $depends," != *", $needed"[\ ,]* ]]; then
+    echo "The package does not depend on $needed (Depends: $depends)" >&2
+    exit 1
+  fi
+done
 
 if $install_after; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "$package"

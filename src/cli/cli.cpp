@@ -31,7 +31,7 @@ constexpr Command kCommands[] = {
     {"seal", "seal FILE --password-stdin", runSeal},
     {"vault", "vault setup [--no-recovery] --password-stdin", runVault},
     {"dossiers", "dossiers list|create FIRST LAST BIRTH|show ID|delete ID [--password-stdin]", runDossiers},
-    {"render", "render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] [--anonymise aucun|initiales|codes]",
+    {"render", "render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] [--anonymise aucun|initiales|codes] [--paper a4|a3] [--pages]",
      runRender},
     {"anonymise", "anonymise FILE aucun|initiales|codes", runAnonymise},
 };

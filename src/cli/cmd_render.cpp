@@ -41,13 +41,13 @@ std::unique_ptr<QGuiApplication> guiForPainting() {
 
 // The printed sheet as PDF, titled with the index person's name as shown.
 std::optional<std::string> sheetBytes(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
-                                      const notation::StandaloneOptions& options) {
-  app::PrintInputs inputs{nodes, edges, "", options.mention, options.evenements};
+                                      const notation::StandaloneOptions& options, const app::PrintSetup& setup) {
+  app::PrintInputs inputs{nodes, edges, "", options.mention, options.evenements, setup};
   for (const doc::Node& node : nodes) {
     if (doc::isPerson(node) && doc::isPatient(node)) inputs.title = doc::fullName(doc::identityOf(node));
   }
   const std::unique_ptr<QGuiApplication> gui = guiForPainting();
-  const QByteArray pdf = app::sheetPdf(app::sheetContent(inputs));
+  const QByteArray pdf = app::sheetPdf(app::sheetContent(inputs), setup);
   if (pdf.isEmpty()) return std::nullopt;
   return std::string(pdf.constData(), static_cast<std::size_t>(pdf.size()));
 }
@@ -67,20 +67,22 @@ std::optional<std::string> pngBytes(const notation::Drawing& drawing, std::strin
 
 }  // namespace
 
-// render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] [--anonymise MODE]:
-// the standalone drawing of the genogram, or the printed sheet (header,
-// drawing, legend, footer) as PDF. An OUT that is a folder receives the file
+// render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] [--anonymise MODE]
+// [--paper a4|a3] [--pages]: the standalone drawing of the genogram, or the
+// printed sheet (header, drawing, legend, footer) as PDF, on one page or,
+// with --pages, spread over pages at a size whose names read. An OUT that is a folder receives the file
 // under the export's file name; the path written is printed.
 int runRender(std::span<const std::string> args, Io io) {
   constexpr const char* kUsageText =
       "usage: genogramme-cli render FILE --svg OUT | --png OUT | --pdf OUT [--legend] [--events] "
-      "[--anonymise aucun|initiales|codes]\n";
+      "[--anonymise aucun|initiales|codes] [--paper a4|a3] [--pages]\n";
   std::optional<std::string> file;
   std::optional<std::string> svgOut;
   std::optional<std::string> pngOut;
   std::optional<std::string> pdfOut;
   std::string mode(clinical::anonymity::kAucun);
   notation::StandaloneOptions options;
+  app::PrintSetup setup;
   bool wrong = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -94,6 +96,10 @@ int runRender(std::span<const std::string> args, Io io) {
       pdfOut = args[++i];
     } else if (arg == "--anonymise" && hasValue && isAnonymityMode(args[i + 1])) {
       mode = args[++i];
+    } else if (arg == "--paper" && hasValue && (args[i + 1] == "a4" || args[i + 1] == "a3")) {
+      setup.paper = args[++i] == "a3" ? QPageSize::A3 : QPageSize::A4;
+    } else if (arg == "--pages") {
+      setup.spread = app::SheetSpread::Tiled;
     } else if (arg == "--legend") {
       options.legende = true;
     } else if (arg == "--events") {
@@ -140,7 +146,7 @@ int runRender(std::span<const std::string> args, Io io) {
   try {
     content = svgOut   ? notation::svgDocument(*drawing)
               : pngOut ? pngBytes(*drawing, notice)
-                       : sheetBytes(shown.nodes, shown.edges, options);
+                       : sheetBytes(shown.nodes, shown.edges, options, setup);
   } catch (const std::bad_alloc&) {
     // Out of memory: the file cannot be made, and the command says so.
     content.reset();

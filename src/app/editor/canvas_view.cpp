@@ -609,6 +609,8 @@ class NameFieldKeys : public QObject {
 
 }  // namespace
 
+void CanvasView::commitTyping() { impl_->commitName(); }
+
 CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent), impl_(std::make_unique<Impl>(*this)) {
   Impl& d = *impl_;
   d.language = i18n::currentLanguage();

@@ -119,6 +119,9 @@ class CanvasView : public QGraphicsView {
   void moveFocusToPerson(const std::string& personId);
   // The sizes of the persons as drawn, for the household frames.
   clinical::MeasuredSizes measuredSizes() const;
+  // Commits a first name being typed in place, as leaving the field would
+  // (the view is about to go away).
+  void commitTyping();
 
  Q_SIGNALS:
   void personClicked(const std::string& id);

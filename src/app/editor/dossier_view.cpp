@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/kit/file_dialogs.h"
 #include "app/editor/actions_menu.h"
 #include "app/editor/canvas_view.h"
 #include "app/editor/display_lists.h"
@@ -105,11 +105,12 @@ class SaveDialogDestination : public exchange::ExportDestination {
  public:
   explicit SaveDialogDestination(QWidget* parent) : parent_(parent) {}
   Result deliver(const std::string& fileName, const std::string& text) override {
-    const QString path = QFileDialog::getSaveFileName(parent_, QString(), QString::fromStdString(fileName),
-                                                      app::text("natif.filtre") + QStringLiteral(" (*.json)"));
-    if (path.isEmpty()) return {Delivery::kCancelled, {}};
-    if (auto error = platform::writeTextFile(path.toStdString(), text)) return {Delivery::kFailed, *error};
-    return {Delivery::kWritten, {}};
+    const QString path = chooseFileToSave(parent_, QString::fromStdString(fileName),
+                                          app::text("natif.filtre") + QStringLiteral(" (*.json)"), QStringLiteral("json"));
+    if (path.isEmpty()) return {Delivery::kCancelled, {}, {}};
+    if (auto error = platform::writeTextFile(path.toStdString(), text))
+      return {Delivery::kFailed, *error, writeFailureMessage(*error).toStdString()};
+    return {Delivery::kWritten, {}, {}};
   }
 
  private:
@@ -499,6 +500,11 @@ void DossierView::scheduleRefresh() {
 
 void DossierView::redrawNow() {
   if (refreshPending_ && editor_) refresh();
+}
+
+void DossierView::commitTyping() {
+  if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+  if (canvas_) canvas_->commitTyping();
 }
 
 void DossierView::flush() {
@@ -1009,8 +1015,8 @@ void DossierView::duplicate() {
 
 void DossierView::importDossier() {
   if (!editor_) return;
-  const QString path = QFileDialog::getOpenFileName(this, text("actions.importer"), QString(),
-                                                    text("natif.filtre") + QStringLiteral(" (*.json)"));
+  const QString path =
+      chooseFileToOpen(this, text("actions.importer"), text("natif.filtre") + QStringLiteral(" (*.json)"));
   if (path.isEmpty()) return;
   ViewFlowDialogs flowDialogs(this, dialogs_);
   ResponsiveFileVault files(session_.vault());

@@ -78,6 +78,9 @@ class DossierView : public QWidget {
   // by hand or automatically) or another dossier takes this one's place.
   // Closing the view (back to the list, quitting) does it too.
   void flushBeforeClosing();
+  // Writes what is being typed (a field of a panel, the first name on the
+  // canvas) as leaving it would: the view is about to go.
+  void commitTyping();
 
   // The search, the layers and analysis buttons and the help button.
   panels::TopBarTools* topBar() const { return tools_; }

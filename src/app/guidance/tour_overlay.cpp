@@ -195,7 +195,16 @@ void TourOverlay::track() {
     scrolledIn_ = true;
     for (QWidget* at = search.partlyHidden->parentWidget(); at; at = at->parentWidget()) {
       if (auto* area = qobject_cast<QScrollArea*>(at)) {
-        area->ensureWidgetVisible(search.partlyHidden, 0, 0);
+        // A landmark taller than the area (the print preview's sheet) is
+        // shown from its top: Qt would centre it, halfway down the sheet.
+        const QWidget* target = search.partlyHidden;
+        if (area->widget() && (target->height() > area->viewport()->height() ||
+                               target->width() > area->viewport()->width())) {
+          const QPoint topLeft = target->mapTo(area->widget(), QPoint(0, 0));
+          area->ensureVisible(topLeft.x(), topLeft.y(), 0, 0);
+        } else {
+          area->ensureWidgetVisible(search.partlyHidden, 0, 0);
+        }
         search = findTarget();
         break;
       }
@@ -235,7 +244,7 @@ void TourOverlay::refreshBubble() {
     hint_->show();
   }
   next_->setVisible(!step.action);
-  next_->setText(index_ == total - 1 ? text("guide.commencer") : text("visite.suivant"));
+  next_->setText(index_ == total - 1 ? text("visite.terminer") : text("visite.suivant"));
   placeBubble();
 }
 

@@ -101,6 +101,22 @@ QComboBox* makeChoice(QWidget* parent, const char* objectName) {
   return combo;
 }
 
+QPushButton* makeWrappingButton(const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setAccessibleName(text);
+  auto* label = new QLabel(text, button);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignCenter);
+  label->setTextFormat(Qt::PlainText);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* inside = new QVBoxLayout(button);
+  inside->setContentsMargins(10, 6, 10, 6);
+  inside->addWidget(label);
+  button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+  return button;
+}
+
 QLabel* addHelpLine(QBoxLayout* layout, QWidget* parent) {
   auto* label = makeLabel(parent, Role::Small);
   label->setTextFormat(Qt::PlainText);

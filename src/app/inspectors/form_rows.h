@@ -3,6 +3,8 @@
 // The pieces the inspector forms are made of, so that every field of the
 // person record and of its menus lines up the same way.
 
+#include <QString>
+
 class QBoxLayout;
 class QComboBox;
 class QFrame;
@@ -32,6 +34,11 @@ QLabel* addFormRow(QBoxLayout* layout, QWidget* parent, QWidget* field);
 // longest entry; a chosen entry too long for the box ends with "…" and
 // shows whole as the box's tooltip (the open list shows every entry whole).
 QComboBox* makeChoice(QWidget* parent, const char* objectName);
+
+// A button whose text wraps onto more lines rather than widen the panel
+// (« Avec un·e autre partenaire (hors génogramme) »). Its accessible name is
+// the text.
+QPushButton* makeWrappingButton(const QString& text, QWidget* parent);
 
 // A help line in small grey print, added to `layout`.
 QLabel* addHelpLine(QBoxLayout* layout, QWidget* parent);

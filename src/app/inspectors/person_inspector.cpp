@@ -183,10 +183,19 @@ void PersonInspector::build() {
   completer->setCaseSensitivity(Qt::CaseInsensitive);
   completer->setFilterMode(Qt::MatchContains);
   household_->setCompleter(completer);
-  connect(household_, &QLineEdit::textEdited, this, [this](const QString& typed) { writeText("household", "", typed); });
+  // A household is made of the whole name: written when the field is left
+  // or Enter pressed, not at every key (« Foy » would become a household of
+  // its own, framed on the canvas and offered in the list).
+  connect(household_, &QLineEdit::editingFinished, this, [this] {
+    if (!household_->isModified()) return;
+    household_->setModified(false);
+    writeText("household", "", household_->text());
+  });
   // A suggestion taken from the list is a change too.
-  connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
-          [this](const QString& chosen) { writeText("household", "", chosen); });
+  connect(completer, qOverload<const QString&>(&QCompleter::activated), this, [this](const QString& chosen) {
+    household_->setModified(false);
+    writeText("household", "", chosen);
+  });
   householdSection_->content()->addWidget(household_);
   householdHelp_ = addHelpLine(householdSection_->content(), householdSection_);
   column->addWidget(householdSection_);
@@ -412,7 +421,10 @@ void PersonInspector::refresh() {
     conditions_[i]->setChecked(on);
   }
 
-  show(household_, qs(metadata.household));
+  // A name being typed is kept until it is written; another person shows
+  // their own.
+  if (otherPerson) household_->setModified(false);
+  if (!household_->isModified()) show(household_, qs(metadata.household));
   QStringList labels;
   for (const std::string& label : clinical::householdLabelsInUse(editor->document().nodes))
     labels << QString::fromStdString(label);

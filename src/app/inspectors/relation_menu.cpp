@@ -64,6 +64,8 @@ RelationMenu::RelationMenu(DossierView& view, QWidget* parent) : QWidget(parent)
   setRole(questionCancel_, Role::Quiet);
   connect(questionCancel_, &QPushButton::clicked, this, &RelationMenu::reset);
   questionColumn->addWidget(questionCancel_, 0, Qt::AlignLeft);
+  // The question stands at the top of the room the longer form gives the pages.
+  questionColumn->addStretch();
   pages_->addWidget(question_);
 
   // The form.
@@ -191,7 +193,7 @@ void RelationMenu::choose(const std::string& kind) {
   }
   const std::string field = guard.question->field;
   for (const doc::ChoiceOption& option : guard.question->options) {
-    auto* button = new QPushButton(QString::fromStdString(option.label), question_);
+    QPushButton* button = makeWrappingButton(QString::fromStdString(option.label), question_);
     setRole(button, Role::Secondary);
     const std::string id = option.id;
     connect(button, &QPushButton::clicked, this, [this, field, id] { openForm(field, id); });

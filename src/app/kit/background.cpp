@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "app/kit/modal_loops.h"
+
 namespace geno::app {
 
 void waitWhileProcessingEvents(const std::function<bool()>& done) {
@@ -13,6 +15,7 @@ void waitWhileProcessingEvents(const std::function<bool()>& done) {
     if (done()) loop.quit();
   });
   poll.start(10);
+  ModalLoop counted;
   if (!done()) loop.exec();
 }
 

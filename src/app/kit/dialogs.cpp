@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/kit/modal_loops.h"
 #include "app/kit/texts.h"
 #include "app/kit/theme.h"
 
@@ -89,6 +90,7 @@ ModalDialog* ModalDialog::shown() {
 
 int ModalDialog::exec() {
   QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+  ModalLoop counted;
   if (!window) return QDialog::exec();
   // Qt's own modality would block every press on the window behind, the
   // backdrop's included: the backdrop does the blocking instead.

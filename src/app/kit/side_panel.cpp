@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -50,6 +51,13 @@ SidePanel::SidePanel(Placement placement, QWidget* parent) : QFrame(parent), pla
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The body only ever scrolls down. Without a bar the area still slides
+  // sideways to show a focused field wider than the panel, and every label
+  // then loses its left edge until the panel is reopened.
+  QScrollBar* sideways = scroll_->horizontalScrollBar();
+  connect(sideways, &QScrollBar::valueChanged, sideways, [sideways](int value) {
+    if (value != 0) sideways->setValue(0);
+  });
   bodyWidget_ = new QWidget(scroll_);
   body_ = new QVBoxLayout(bodyWidget_);
   body_->setContentsMargins(16, 12, 16, 16);

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/i18n/emphasis.h"
 
 namespace geno::app {
@@ -18,12 +20,23 @@ QString text(std::string_view key, const i18n::Params& params) {
 
 QString glued(QString laidOut) {
   static const QString kGluedAfter = QStringLiteral("?!:;»%");
+  // Units written after a number: « 8 MB » never ends a line on « 8 ».
+  static const QStringList kUnits = {QStringLiteral("MB"),  QStringLiteral("Mo"), QStringLiteral("MiB"),
+                                     QStringLiteral("Mio"), QStringLiteral("KB"), QStringLiteral("ko"),
+                                     QStringLiteral("GB"),  QStringLiteral("Go"), QStringLiteral("pt"),
+                                     QStringLiteral("mm"),  QStringLiteral("cm")};
   constexpr QChar kNoBreak(0x00A0);
   for (qsizetype i = 0; i < laidOut.size(); ++i) {
     if (laidOut[i] != QLatin1Char(' ')) continue;
     const bool beforeMark = i + 1 < laidOut.size() && kGluedAfter.contains(laidOut[i + 1]);
     const bool afterOpening = i > 0 && laidOut[i - 1] == QChar(0x00AB);
-    if (beforeMark || afterOpening) laidOut[i] = kNoBreak;
+    // An arrow stays with the word it points to (« → victime »).
+    const bool afterArrow = i > 0 && laidOut[i - 1] == QChar(0x2192);
+    const bool beforeUnit = i > 0 && laidOut[i - 1].isDigit() && std::any_of(kUnits.begin(), kUnits.end(), [&](const QString& unit) {
+      const qsizetype end = i + 1 + unit.size();
+      return laidOut.mid(i + 1, unit.size()) == unit && (end >= laidOut.size() || !laidOut[end].isLetter());
+    });
+    if (beforeMark || afterOpening || afterArrow || beforeUnit) laidOut[i] = kNoBreak;
   }
   return laidOut;
 }

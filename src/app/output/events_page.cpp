@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/kit/file_dialogs.h"
 #include "app/kit/texts.h"
 #include "core/base/iso_time.h"
 #include "platform/host/atomic_file.h"
@@ -323,7 +323,7 @@ EventsPage::Export eventsFileExport(QWidget* parent, std::string title, bool ano
                                     std::function<void(const QString&)> alert) {
   if (!ask) {
     ask = [parent](const QString& name) {
-      return QFileDialog::getSaveFileName(parent, QString(), name, QStringLiteral("JSON (*.json)"));
+      return chooseFileToSave(parent, name, QStringLiteral("JSON (*.json)"), QStringLiteral("json"));
     };
   }
   return [title = std::move(title), anonymised, ask = std::move(ask), alert = std::move(alert)](
@@ -333,7 +333,8 @@ EventsPage::Export eventsFileExport(QWidget* parent, std::string title, bool ano
     if (path.isEmpty()) return;
     const std::string fileText =
         exchange::eventsFileText(exchange::buildEventsFile(displayed, checked, {now, title, anonymised}));
-    if (platform::writeFileAtomically(path.toStdString(), fileText)) alert(text("canevas.err.enregistrement"));
+    if (const auto failure = platform::writeFileAtomically(path.toStdString(), fileText))
+      alert(writeFailureMessage(*failure));
   };
 }
 

@@ -1,10 +1,9 @@
 #include "app/output/image_export.h"
 
 #include <QApplication>
-#include <QFileDialog>
-
 #include <new>
 
+#include "app/kit/file_dialogs.h"
 #include "app/output/drawing_painter.h"
 #include "app/output/png_export.h"
 #include "app/kit/texts.h"
@@ -40,7 +39,7 @@ OutputBytes outputBytes(const PrintInputs& inputs, ImageFormat format) {
   // the end of the program.
   try {
     if (format == ImageFormat::Pdf) {
-      const QByteArray pdf = sheetPdf(sheetContent(inputs));
+      const QByteArray pdf = sheetPdf(sheetContent(inputs), inputs.setup);
       if (pdf.isEmpty()) return {{}, "canevas.err.image", {}};
       return {pdf.toStdString(), {}, {}};
     }
@@ -66,7 +65,7 @@ QString askSavePath(QWidget* parent, const QString& suggestedName, ImageFormat f
   const QString filter = format == ImageFormat::Png   ? QStringLiteral("PNG (*.png)")
                          : format == ImageFormat::Svg ? QStringLiteral("SVG (*.svg)")
                                                       : QStringLiteral("PDF (*.pdf)");
-  return QFileDialog::getSaveFileName(parent, QString(), suggestedName, filter);
+  return chooseFileToSave(parent, suggestedName, filter, QString::fromLatin1(extensionOf(format) + 1));
 }
 
 void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, ImageFormat format,
@@ -86,8 +85,8 @@ void exportOutput(const PrintInputs& inputs, const std::string& anonymityMode, I
     alert(text(output.failureKey));
     return;
   }
-  if (platform::writeFileAtomically(path.toStdString(), output.bytes)) {
-    alert(text("canevas.err.enregistrement"));
+  if (const auto failure = platform::writeFileAtomically(path.toStdString(), output.bytes)) {
+    alert(writeFailureMessage(*failure));
   } else if (!output.notice.isEmpty()) {
     alert(output.notice);
   }

@@ -13,6 +13,8 @@
 #include "app/output/output_page.h"
 #include "app/output/print_sheet.h"
 
+class QComboBox;
+class QLabel;
 class QPrinter;
 
 namespace geno::app {
@@ -29,7 +31,7 @@ class PrintPreview : public OutputPage {
     std::function<void(const QString&)> alert;
     // Prints on a printer set up by the system's dialog; false when the
     // pages could not be printed or written. Tests replace it.
-    std::function<bool(QWidget* parent, const SheetContent& content)> print;
+    std::function<bool(QWidget* parent, const SheetContent& content, const PrintSetup& setup)> print;
   };
 
   PrintPreview(QWidget* host, const PrintInputs& inputs, Hooks hooks);
@@ -37,15 +39,27 @@ class PrintPreview : public OutputPage {
   const SheetContent& content() const { return content_; }
   // The pages on screen (the widget, for whoever measures or looks at them).
   QWidget* sheetView() const;
+  int pageCount() const;
+  // The printed height of the names, in points.
+  double namePoints() const;
+  const PrintSetup& setup() const { return inputs_.setup; }
+  // As if chosen in the bar.
+  void setSetup(const PrintSetup& setup);
 
   void print();
   void savePdf();
 
  private:
+  void showSetup();
+
   PrintInputs inputs_;
   Hooks hooks_;
   SheetContent content_;
   SheetView* view_ = nullptr;
+  QComboBox* paper_ = nullptr;
+  QComboBox* spread_ = nullptr;
+  QLabel* namesNote_ = nullptr;
+  QPageLayout layout_;
 };
 
 // Opens the preview over `host`.
@@ -59,6 +73,9 @@ bool printThrough(QPrinter& printer, const PagePainter& paint);
 
 // The system's print dialog, then the sheet on the printer chosen. False
 // only on a failure (a PDF file that could not be written); cancelling is none.
-bool printWithDialog(QWidget* parent, const SheetContent& content);
+// With no printer installed, the dialog proposes `suggestedPdf` in the
+// documents folder.
+bool printWithDialog(QWidget* parent, const SheetContent& content, const PrintSetup& setup,
+                     const QString& suggestedPdf = {});
 
 }  // namespace geno::app

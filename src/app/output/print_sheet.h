@@ -25,6 +25,24 @@ class QPainter;
 
 namespace geno::app {
 
+// How the sheet goes on paper: on one page, or with its drawing at a size
+// whose names can be read, spread over as many pages as it takes, to be
+// assembled along their overlapping edges.
+enum class SheetSpread { OnePage, Tiled };
+
+// The paper and the spread chosen in the preview; the orientation follows
+// from them (pageLayoutFor).
+struct PrintSetup {
+  QPageSize::PageSizeId paper = QPageSize::A4;
+  SheetSpread spread = SheetSpread::OnePage;
+  friend bool operator==(const PrintSetup&, const PrintSetup&) = default;
+};
+
+// Names printed smaller than this (in points) are hard to read.
+inline constexpr double kReadableNamePoints = 6;
+// The overlap of two pages of a spread drawing, in CSS pixels (1 cm).
+inline constexpr double kTileOverlap = 10 / 25.4 * 96;
+
 // What the print preview shows, as the dossier view gives it.
 struct PrintInputs {
   std::vector<doc::Node> nodes;  // as drawn: anonymised, folded branches left out
@@ -32,6 +50,7 @@ struct PrintInputs {
   std::string title;    // the dossier's name as the view shows it
   std::string mention;  // the anonymity mention, or empty
   bool events = false;  // the event letters are shown
+  PrintSetup setup;     // chosen in the preview
 };
 
 // What the inputs give, computed once: the drawing (none without a person),
@@ -72,6 +91,7 @@ struct SheetBlock {
 
 struct Sheet {
   double width = 0;
+  double drawingScale = 0;  // of the genogram's drawing on the sheet; 0 without one
   std::vector<notation::Marker> markers;
   std::vector<SheetBlock> blocks;  // header, drawing (or the empty notice), legend, footer
 };
@@ -82,19 +102,35 @@ Sheet layoutSheet(const SheetContent& content, const SheetMetrics& metrics);
 using SheetPages = std::vector<std::vector<std::pair<std::size_t, double>>>;
 SheetPages paginate(const Sheet& sheet, double pageHeight);
 
-// A4 portrait with 15 mm margins: the paper of every printed page.
+// A4 portrait with 15 mm margins: the paper of the recovery code's sheet,
+// and of the genogram when its drawing is no larger across the page.
 QPageLayout a4Portrait();
 void setA4Portrait(QPagedPaintDevice& device);
+
+// The paper of the setup with 15 mm margins, turned the way that gives the
+// larger drawing (one page) or the fewer pages (spread); portrait when both
+// ways give the same.
+QPageLayout pageLayoutFor(const SheetContent& content, const PrintSetup& setup);
 
 // The sheet laid out for the printed area of a page (its size in CSS pixels)
 // and cut into the pages the printer makes of it. A sheet that would spill
 // onto a second page by less than a quarter of its drawing's height keeps to
-// one page with a smaller drawing.
+// one page with a smaller drawing. Spread, a drawing whose names would print
+// below kReadableNamePoints is drawn at that size over as many pages as it
+// takes (rows × columns), the header on the first, the legend after the
+// last; every page but those of the last row and column overlaps the next by
+// kTileOverlap, whose edge is marked.
 struct PrintedSheet {
   Sheet sheet;
   SheetPages pages;
+  int rows = 1;  // of the spread drawing's pages
+  int columns = 1;
 };
-PrintedSheet printedSheet(const SheetContent& content, QSizeF printedArea);
+PrintedSheet printedSheet(const SheetContent& content, QSizeF printedArea,
+                          SheetSpread spread = SheetSpread::OnePage);
+
+// The height of the names on paper, in points, at this scale of the drawing.
+double printedNamePoints(double drawingScale);
 
 // Paints one page's blocks from the top left of its printed area, in CSS
 // pixels: on the printer and in the preview alike.
@@ -102,10 +138,11 @@ void paintPage(QPainter& painter, const Sheet& sheet, const SheetPages::value_ty
 
 // Prints the sheet on `device` (a printer or a PDF writer), laid out for its
 // page. False when the device cannot be painted on.
-bool printSheet(QPagedPaintDevice& device, const SheetContent& content);
+bool printSheet(QPagedPaintDevice& device, const SheetContent& content,
+                SheetSpread spread = SheetSpread::OnePage);
 
-// The PDF of the sheet, A4 portrait with 15 mm margins; empty on failure.
-QByteArray sheetPdf(const SheetContent& content, int dpi = 300);
+// The PDF of the sheet on the paper of the setup; empty on failure.
+QByteArray sheetPdf(const SheetContent& content, const PrintSetup& setup = {}, int dpi = 300);
 
 // The pages `paint` lays on a PDF writer of this page layout and resolution,
 // as the bytes of a PDF file; empty on failure.

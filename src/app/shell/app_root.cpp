@@ -1,12 +1,14 @@
 #include "app/shell/app_root.h"
 
-#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
 
+#include "app/kit/file_dialogs.h"
+#include "app/kit/modal_loops.h"
 #include "app/editor/dossier_view.h"
 #include "app/guidance/example_dossier.h"
 #include "app/guidance/guide_content.h"
@@ -49,7 +51,8 @@ std::string componentChain(const QWidget* screen) {
 void downloadJournal(QWidget* parent) {
   const auto entries = platform::journalRead();
   const QString name = QString::fromStdString(platform::journalFileName(systemNow()));
-  const QString path = QFileDialog::getSaveFileName(parent, QString(), name);
+  const QString path = chooseFileToSave(parent, name, text("natif.filtreJournal") + QStringLiteral(" (*.txt)"),
+                                        QStringLiteral("txt"));
   if (path.isEmpty()) return;
   const std::string content =
       platform::journalText(entries, kAppVersion, hostDescription().toStdString());
@@ -151,9 +154,28 @@ void AppRoot::closeDossier() {
 }
 
 void AppRoot::lock() {
-  // The open dossier's last changes, and its pending backup file, are
-  // written while the key is still held.
-  if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) view->flushBeforeClosing();
+  if (vaultState_ != VaultState::Open) return;
+  // The open dossier's last changes, what is being typed included, and its
+  // pending backup file are written while the key is still held.
+  if (auto* view = qobject_cast<editor::DossierView*>(screen_.data())) {
+    view->commitTyping();
+    view->flushBeforeClosing();
+  }
+  // The screen is not torn down under an open dialog or menu: each is
+  // cancelled, and the lock comes once the code that opened it has returned
+  // (that code lives in the screen, and would return into freed objects).
+  const bool dismissed = dismissOpenDialogs();
+  if (dismissed || ModalLoop::running() > 0) {
+    if (!lockPending_) {
+      lockPending_ = true;
+      QTimer::singleShot(dismissed ? 0 : 50, this, [this] {
+        lockPending_ = false;
+        lock();
+      });
+    }
+    return;
+  }
+  if (tour_) endTour();
   session_.vault().lockVault();
   openDossierId_.reset();
   vaultState_ = VaultState::Locked;

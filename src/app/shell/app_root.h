@@ -95,7 +95,8 @@ class AppRoot : public QWidget {
   double autoLockMinutes_ = kDefaultAutoLockMinutes;
   DossierViewFactory dossierView_;
   AutoLockWatcher autoLock_;
-  int generation_ = 0;  // ignores vault reads of an earlier start
+  int generation_ = 0;
+  bool lockPending_ = false;  // waiting for open dialogs to return  // ignores vault reads of an earlier start
 };
 
 // Asks where to save the error journal file and writes it.

@@ -1,7 +1,6 @@
 #include "app/shell/home_screen.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/kit/file_dialogs.h"
 #include "app/kit/dialogs.h"
 #include "app/guidance/example_dossier.h"
 #include "app/guidance/guide_content.h"
@@ -258,7 +258,6 @@ QWidget* HomeScreen::buildHeader() {
     brand->setText(text("marque.nom").toUpper());
     product->setText(text("marque.produit"));
     local->setText(text("accueil.local"));
-    fitPromise();
     lockButton_->setAccessibleName(text("accueil.verrouiller"));
     lockButton_->setToolTip(text("accueil.verrouiller.aide"));
     discover->setText(text("accueil.decouvrir"));
@@ -266,6 +265,8 @@ QWidget* HomeScreen::buildHeader() {
     settingsButton_->setText(text("accueil.reglages"));
     settingsButton_->setToolTip(text("accueil.reglages.aide"));
     create->setText(text("accueil.nouveauDossier"));
+    // Judged once every text of the bar is in the new language.
+    fitPromise();
   });
   return header;
 }
@@ -650,9 +651,11 @@ void HomeScreen::deleteDossier(const platform::DossierSummary& summary) {
   if (summary.illisible) {
     question = text("accueil.dossiers.illisible.confirme");
   } else {
-    QString name = displayName(summary, initials_);
-    if (name == text("notation.sansNom")) name = text("accueil.dossiers.ceDossier");
-    question = text("accueil.dossiers.confirmeSuppression", {{"nom", name.toStdString()}});
+    const QString name = displayName(summary, initials_);
+    // « le dossier de ce dossier » says nothing: the nameless one has its own words.
+    question = name == text("notation.sansNom")
+                   ? text("accueil.dossiers.confirmeSuppressionSansNom")
+                   : text("accueil.dossiers.confirmeSuppression", {{"nom", name.toStdString()}});
   }
   if (!askConfirmation(this, question)) return;
   const auto place = std::find_if(summaries_.begin(), summaries_.end(),
@@ -685,7 +688,7 @@ void HomeScreen::focusCard(std::size_t index) {
 }
 
 void HomeScreen::chooseRestoreFile() {
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), text("natif.filtre") + " (*.json)");
+  const QString path = chooseFileToOpen(this, QString(), text("natif.filtre") + " (*.json)");
   if (!path.isEmpty()) restoreFrom(path);
 }
 

@@ -68,6 +68,30 @@ QString licenceTexts() {
   return QString::fromUtf8(file.readAll());
 }
 
+QString shownLicenceTexts() {
+  const QString all = licenceTexts();
+  const QString marker = QStringLiteral("The full texts follow.\n");
+  const qsizetype end = all.indexOf(marker);
+  if (end < 0) return all;
+  QStringList table;
+  for (const QString& line : all.left(end).split('\n')) {
+    if (line.startsWith(QStringLiteral("  "))) table << line;
+  }
+  // Wrapped at 78 columns, as the texts that follow are.
+  const auto wrapped = [](const QString& paragraph) {
+    QStringList lines{QString()};
+    for (const QString& word : paragraph.split(' ', Qt::SkipEmptyParts)) {
+      if (!lines.back().isEmpty() && lines.back().size() + 1 + word.size() > 78) lines << QString();
+      lines.back() += (lines.back().isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return lines.join('\n');
+  };
+  const QString title = text("apropos.textes.titre");
+  return title + '\n' + QString(title.size(), '=') + "\n\n" + wrapped(text("apropos.textes.lies")) + "\n\n" +
+         table.join('\n') + "\n\n" + wrapped(text("apropos.textes.qt")) + "\n\n" + wrapped(text("apropos.textes.icu")) +
+         "\n\n" + wrapped(text("apropos.textes.suivent")) + '\n' + all.mid(end + marker.size());
+}
+
 void showLicences(QWidget* parent) {
   ModalDialog dialog(parent);
   dialog.setObjectName("licences");
@@ -83,7 +107,7 @@ void showLicences(QWidget* parent) {
   texts->setReadOnly(true);
   // The texts come wrapped at 80 columns; the list of components is a table.
   texts->setLineWrapMode(QPlainTextEdit::NoWrap);
-  texts->setPlainText(licenceTexts());
+  texts->setPlainText(shownLicenceTexts());
   texts->setAccessibleName(text("apropos.voirTextes"));
   texts->setStyleSheet(QStringLiteral("font-family: 'DejaVu Sans Mono', monospace; font-size: 12px;"));
   texts->setMinimumSize(640, 380);

@@ -16,6 +16,10 @@ int noticeCount();
 
 // The licence texts resource, as plain text.
 QString licenceTexts();
+// The same as shown: its introduction (written in English in the resource)
+// in the interface's language, the table of components kept, then the
+// licence texts as they stand.
+QString shownLicenceTexts();
 
 // A dialog showing the list and the texts.
 void showLicences(QWidget* parent);

@@ -79,7 +79,8 @@ void RecoveryCheck::refresh() {
   shown_ = configured_ && hasCode_ && !later_ && (timing.due || answer_ == Answer::Right);
   setVisible(shown_);
   if (!timing.due) {
-    status_->setText(text("secours.aJour", {{"n", timing.daysSince.value_or(0)}}));
+    const int days = timing.daysSince.value_or(0);
+    status_->setText(days == 0 ? text("secours.aJourAujourdhui") : text("secours.aJour", {{"n", days}}));
   } else if (timing.daysSince) {
     status_->setText(text("secours.due", {{"n", *timing.daysSince}}));
   } else {

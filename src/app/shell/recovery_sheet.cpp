@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "app/kit/modal_loops.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/icons.h"
 #include "app/kit/texts.h"
@@ -245,7 +246,10 @@ void showRecoverySheet(QWidget* parent, const QString& code) {
     QPrinter printer(QPrinter::HighResolution);
     setA4Portrait(printer);
     QPrintDialog ask(&printer, &dialog);
-    if (ask.exec() != QDialog::Accepted) return;
+    {
+      ModalLoop counted;
+      if (ask.exec() != QDialog::Accepted) return;
+    }
     const bool printed =
         printThrough(printer, [&](QPagedPaintDevice& device) { return printEmergencySheet(device, code); });
     printFailed->setVisible(!printed);

@@ -1,8 +1,9 @@
 #include "app/shell/session.h"
 
-#include <QFileDialog>
 #include <QSysInfo>
 
+#include "app/kit/file_dialogs.h"
+#include "app/kit/texts.h"
 #include "core/i18n/messages.h"
 
 namespace geno::app {
@@ -18,7 +19,7 @@ class HostBackupFolder : public BackupFolder {
 
   BackupStatus choose(QWidget* parent) override {
     return folder_.chooseBackupFolder([parent]() -> std::optional<std::string> {
-      const QString folder = QFileDialog::getExistingDirectory(parent, QString(), QString(), QFileDialog::ShowDirsOnly);
+      const QString folder = chooseFolder(parent, text("natif.choisirDossier"));
       if (folder.isEmpty()) return std::nullopt;
       return folder.toStdString();
     });

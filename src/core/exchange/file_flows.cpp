@@ -24,7 +24,7 @@ bool deliverFile(const std::string& fileName, const std::string& text, ExportDes
                  FlowDialogs& dialogs) {
   const auto result = destination.deliver(fileName, text);
   if (result.delivery == ExportDestination::Delivery::kFailed) {
-    dialogs.showMessage(i18n::translate("canevas.err.enregistrement"));
+    dialogs.showMessage(result.message.empty() ? i18n::translate("canevas.err.enregistrement") : result.message);
     dialogs.console("Enregistrement natif impossible : " + result.error);
   }
   return result.delivery == ExportDestination::Delivery::kWritten;

@@ -46,7 +46,8 @@ class ExportDestination {
   enum class Delivery { kWritten, kCancelled, kFailed };
   struct Result {
     Delivery delivery = Delivery::kCancelled;
-    std::string error;  // what went wrong, for the console, when kFailed
+    std::string error;    // what went wrong, for the console, when kFailed
+    std::string message;  // shown when kFailed; the general failure text when empty
   };
   virtual ~ExportDestination() = default;
   virtual Result deliver(const std::string& fileName, const std::string& text) = 0;

@@ -15,8 +15,35 @@ namespace {
 
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
+// Whether a French word starting with this text takes « d’ » instead of
+// « de »: it starts with a vowel (a name typed « élodie » included). An h is
+// left alone, since aspirated ones keep « de ».
+bool startsWithVowel(std::string_view text) {
+  static constexpr std::string_view kVowels[] = {"a", "e", "i", "o", "u", "y", "A", "E", "I", "O", "U", "Y",
+                                                 "à", "â", "ä", "é", "è", "ê", "ë", "î", "ï", "ô", "ö", "û",
+                                                 "ù", "ü", "œ", "æ", "À", "Â", "Ä", "É", "È", "Ê", "Ë", "Î",
+                                                 "Ï", "Ô", "Ö", "Û", "Ù", "Ü", "Œ", "Æ"};
+  for (std::string_view vowel : kVowels) {
+    if (text.starts_with(vowel)) return true;
+  }
+  return false;
+}
+
+// « de » written just before a value that starts with a vowel becomes « d’ ».
+void elideBefore(std::string& out, std::string_view value) {
+  if (!startsWithVowel(value)) return;
+  for (std::string_view word : {"de ", "De "}) {
+    if (!out.ends_with(word)) continue;
+    const std::size_t start = out.size() - word.size();
+    if (start > 0 && out[start - 1] != ' ' && out[start - 1] != '(' && out[start - 1] != '\n') return;
+    out.replace(start, word.size(), word.front() == 'd' ? "d’" : "D’");
+    return;
+  }
+}
+
 // Replaces each {name} whose name is a parameter; other braces stay as written.
-std::string substitute(std::string_view text, const Params& params) {
+// In French, « de » before a value that starts with a vowel is elided.
+std::string substitute(std::string_view text, const Params& params, bool french) {
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
@@ -29,7 +56,9 @@ std::string substitute(std::string_view text, const Params& params) {
     if (end > open + 1 && end < text.size() && text[end] == '}') {
       const auto param = params.find(text.substr(open + 1, end - open - 1));
       if (param != params.end()) {
-        out += param->second.text();
+        const std::string value = param->second.text();
+        if (french) elideBefore(out, value);
+        out += value;
         pos = end + 1;
         continue;
       }
@@ -92,7 +121,7 @@ std::string Messages::translate(std::string_view key, const Params& params) cons
   }
   if (!text) text = lookup(table, key);
   if (!text) return std::string(key);
-  return substitute(*text, params);
+  return substitute(*text, params, language_ == "fr");
 }
 
 std::vector<std::string> Messages::textsInAllLanguages(std::string_view key) const {

@@ -263,6 +263,8 @@ std::optional<std::pair<std::string, std::string>> twoLines(std::string_view tex
   for (std::size_t space = text.find(' '); space != std::string_view::npos; space = text.find(' ', space + 1)) {
     const std::string_view first = text.substr(0, space);
     const std::string_view second = text.substr(space + 1);
+    // An arrow stays with the word it points to (« → victime »).
+    if (first.ends_with("\u2192")) continue;
     const double width = std::max(renderedTextWidth(first, size), renderedTextWidth(second, size));
     if (width <= bestWidth) {
       bestWidth = width;

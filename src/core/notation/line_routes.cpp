@@ -86,8 +86,21 @@ std::vector<Polyline> lineStrokes(const LineScene& scene, std::size_t edgeIndex,
       const double stagger = edge.kind == LineKind::kSibling ? display.siblingStagger : 0;
       if (display.detour.depth > 0 && detourableEnds(source.position, target.position))
         return {rowDetourRoute(source.shape(), target.shape(), stagger, display.detour)};
-      const Point a = handleAttach(source.shape(), edge.sourceHandle, h::kRight, stagger);
-      const Point b = handleAttach(target.shape(), edge.targetHandle, h::kLeft, stagger);
+      std::string_view sourceSide = edge.sourceHandle;
+      std::string_view targetSide = edge.targetHandle;
+      // The sides a link was drawn between may face away from each other once
+      // the persons have moved (the layout may set them the other way round):
+      // the line would then cross both symbols, which hide its ends and their
+      // arrowheads. Each end takes the side facing the other person.
+      const auto isSide = [](std::string_view side) { return side == h::kLeft || side == h::kRight; };
+      if (edge.kind == LineKind::kEmotional && isSide(sourceSide) && isSide(targetSide) &&
+          source.position.x != target.position.x) {
+        const bool targetOnTheLeft = target.position.x < source.position.x;
+        sourceSide = targetOnTheLeft ? h::kLeft : h::kRight;
+        targetSide = targetOnTheLeft ? h::kRight : h::kLeft;
+      }
+      const Point a = handleAttach(source.shape(), sourceSide, h::kRight, stagger);
+      const Point b = handleAttach(target.shape(), targetSide, h::kLeft, stagger);
       return {straightLine(a, b, display.deportParallele)};
     }
   }

@@ -266,7 +266,7 @@ Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) 
     t.size = 10;
     t.weight = 600;
     t.anchor = anchor;
-    t.fill = std::string(kSoftInk);
+    t.fill = std::string(colour::kInk);
     return t;
   };
   if (!dates.naissance.empty()) group.children.push_back(element(dateText({0, dates.empile ? -16.0 : -4.0}, dates.naissance, Anchor::Start)));
@@ -293,12 +293,12 @@ Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) 
     Text t;
     t.at = {30, 74};
     t.text = name.texte;
-    t.size = 11;
+    t.size = kNameSize;
     t.weight = name.absent ? 400 : 600;
     t.italic = name.absent;
     t.anchor = Anchor::Middle;
     t.fill = std::string(name.absent ? kSoftInk : colour::kInk);
-    if (estimatedTextWidth(name.texte, 11) > kNameWidth) t.compressTo = kNameWidth;
+    if (estimatedTextWidth(name.texte, kNameSize) > kNameWidth) t.compressTo = kNameWidth;
     group.children.push_back(element(std::move(t)));
   }
 

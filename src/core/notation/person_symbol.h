@@ -21,6 +21,7 @@ inline constexpr double kMainInset = 5;
 inline constexpr double kPatientInset = 2;
 inline constexpr double kBirthGenderInset = 17;
 inline constexpr double kNameWidth = 108;
+inline constexpr double kNameSize = 11;  // the name under the symbol
 
 // The gender's shape at an inset, in the 60 × 60 box: square, circle, dome
 // ("non-binaire") or diamond (any other value).

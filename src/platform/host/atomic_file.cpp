@@ -13,6 +13,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/host/host_files.h"
+
 namespace geno::platform {
 namespace {
 
@@ -29,6 +31,9 @@ constexpr std::string_view kOwnNamePrefix = "genogramme-";
 
 std::string systemError(int code) { return std::strerror(code); }
 
+constexpr std::string_view kSymbolicLink = "the target is a symbolic link; nothing was written";
+constexpr std::string_view kNotRegular = "the target is not a regular file; nothing was written";
+
 std::string temporaryName(const std::filesystem::path& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   return "." + target.filename().string() + "." + std::to_string(random() % 1000000000ULL) + std::string(kTemporarySuffix);
@@ -42,9 +47,9 @@ std::optional<std::string> targetProblem(const std::filesystem::path& path, std:
     if (errno == ENOENT) return std::nullopt;
     return systemError(errno);
   }
-  if (S_ISLNK(info.st_mode)) return "the target is a symbolic link; nothing was written";
+  if (S_ISLNK(info.st_mode)) return std::string(kSymbolicLink);
   if (S_ISDIR(info.st_mode)) return systemError(EISDIR);
-  if (!S_ISREG(info.st_mode)) return "the target is not a regular file; nothing was written";
+  if (!S_ISREG(info.st_mode)) return std::string(kNotRegular);
   mode = info.st_mode & 07777;
   return std::nullopt;
 }
@@ -134,6 +139,18 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
 
 void sweepStaleTemporaryFiles(const std::filesystem::path& folder, std::string_view namePrefix) {
   sweep(folder, [&](std::string_view name) { return isTemporaryName(name, namePrefix); });
+}
+
+std::string writeFailureCause(std::string_view failure) {
+  if (failure == kExtensionRefused) return "canevas.err.cause.extension";
+  if (failure == kSymbolicLink || failure == kNotRegular || failure == systemError(EISDIR)) return "canevas.err.cause.pasFichier";
+  for (const auto& [code, key] : {std::pair{EACCES, "canevas.err.cause.droits"}, {EPERM, "canevas.err.cause.droits"},
+                                  {ENOSPC, "canevas.err.cause.plein"}, {EDQUOT, "canevas.err.cause.plein"},
+                                  {EFBIG, "canevas.err.cause.plein"}, {EROFS, "canevas.err.cause.lectureSeule"},
+                                  {ENOENT, "canevas.err.cause.absent"}, {ENOTDIR, "canevas.err.cause.absent"}}) {
+    if (failure == systemError(code)) return key;
+  }
+  return {};
 }
 
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {

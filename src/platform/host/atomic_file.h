@@ -32,6 +32,11 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
 // failures are ignored.
 void sweepStaleTemporaryFiles(const std::filesystem::path& folder, std::string_view namePrefix);
 
+// What a failure of writeFileAtomically comes from, in words a person can act
+// on: a catalogue key of the `canevas.err.cause` family, or empty when the
+// system's own description is all there is.
+std::string writeFailureCause(std::string_view failure);
+
 // The whole content of a file, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 

@@ -2,7 +2,9 @@
 // the halo's quick adds, refusals, link mode, deletion questions, undo from
 // the keyboard, and the save after each change (read back from the store).
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -384,6 +386,24 @@ class DossierViewTest : public QObject {
       QVERIFY(!OutputPage::openOver(open.view));
       QCOMPARE(open.editor().selectedPersonId(), std::optional<std::string>("patient"));
     }
+  }
+
+  // A backup named without its extension is written as a .json file (the
+  // host writes no other kind of text file), and the dossier remembers it.
+  void aBackupNamedWithoutExtensionGetsIt() {
+    Open open(false);
+    QTemporaryDir folder;
+    app::test::onNextDialog([&](QDialog* dialog) {
+      auto* files = qobject_cast<QFileDialog*>(dialog);
+      QVERIFY(files);
+      QVERIFY(!files->windowTitle().isEmpty());
+      files->selectFile(folder.filePath(QStringLiteral("dupont")));
+      files->accept();
+    });
+    open.view->exportBackup();
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("dupont.json"))));
+    QVERIFY(open.alerts.isEmpty());
+    QVERIFY(open.stored().lastExportAt.has_value());
   }
 
   void aFailedSaveShowsOnTheBadgeAndInTheJournal() {

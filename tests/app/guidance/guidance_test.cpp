@@ -187,7 +187,8 @@ class GuidanceTest : public QObject {
   }
 
   // A home tour: the frame on the settings button, the bubble under it; the
-  // real click moves on; the landmark's last step offers « Commencer ».
+  // real click moves on; the landmark's last step offers « Terminer la
+  // visite », which ends it.
   void homeTourPlayedToItsEnd() {
     Root r;
     QTRY_VERIFY(r.home() && r.home()->loaded());
@@ -204,7 +205,7 @@ class GuidanceTest : public QObject {
     QTRY_VERIFY(r.root->tourOverlay()->highlight());
     auto* next = r.bubble()->findChild<QPushButton*>("visite-suivant");
     QVERIFY(next->isVisibleTo(r.bubble()));
-    QCOMPARE(next->text(), QStringLiteral("Commencer"));
+    QCOMPARE(next->text(), QStringLiteral("Terminer la visite"));
     next->click();
     QVERIFY(!r.root->tour());
     QVERIFY(!r.root->tourOverlay()->isVisible());
@@ -240,7 +241,7 @@ class GuidanceTest : public QObject {
   // what the bubble asks: every step finds its element on the real screen
   // (the example dossier for a dossier tour), the bubble stays inside the
   // window, an action step moves on with a click on the frame, a landmark
-  // with « Suivant » (« Commencer » at the end).
+  // with « Suivant » (« Terminer la visite » at the end).
   void everyTourPlaysToItsEnd() {
     QFETCH(QString, section);
     Root r;
@@ -266,7 +267,7 @@ class GuidanceTest : public QObject {
       if (step.action) {
         QVERIFY(clickHighlight(r));
       } else {
-        QCOMPARE(next->text(), index == total - 1 ? QStringLiteral("Commencer") : QStringLiteral("Suivant"));
+        QCOMPARE(next->text(), index == total - 1 ? QStringLiteral("Terminer la visite") : QStringLiteral("Suivant"));
         next->click();
       }
       if (index == total - 1) {

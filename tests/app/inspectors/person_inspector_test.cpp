@@ -22,6 +22,7 @@
 #include "app/kit/input_rules.h"
 #include "app/kit/side_panel.h"
 #include "app/kit/theme.h"
+#include "core/clinical/households.h"
 #include "core/document/kinship_operations.h"
 #include "open_dossier.h"
 
@@ -307,6 +308,32 @@ class PersonInspectorTest : public QObject {
     shoot(open.window.get(), QStringLiteral("limites"));
   }
 
+  // A household is named whole: nothing is made while the name is typed, it
+  // is made when Enter is pressed.
+  void theHouseholdIsMadeWhenItsNameIsDone() {
+    Open open(true);
+    openRecord(open, "patient");
+    PersonInspector* panel = inspector(open);
+    QLineEdit* field = panel->householdField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Foyer neuf"));
+    open.view->flush();
+    const auto has = [&](const std::string& label) {
+      const std::vector<std::string> labels = clinical::householdLabelsInUse(open.editor().document().nodes);
+      return std::find(labels.begin(), labels.end(), label) != labels.end();
+    };
+    QVERIFY(!has("Foy"));
+    QVERIFY(!has("Foyer neuf"));
+    QCOMPARE(field->text(), QStringLiteral("Foyer neuf"));
+    QTest::keyClick(field, Qt::Key_Return);
+    open.view->flush();
+    QCOMPARE(doc::textOf(doc::metadataOf(*open.editor().selectedPerson()).household), std::string("Foyer neuf"));
+    QVERIFY(has("Foyer neuf"));
+    for (const std::string& label : clinical::householdLabelsInUse(open.editor().document().nodes))
+      QVERIFY2(!label.starts_with("Foyer n") || label == "Foyer neuf", label.c_str());
+  }
+
   void aLifeSymbolHidesDeathAgeAndConditions() {
     Open open(true);
     openRecord(open, idOf(open, "Henri"));
@@ -349,8 +376,14 @@ class PersonInspectorTest : public QObject {
     const QList<QPushButton*> buttons = menu->findChildren<QPushButton*>();
     QPushButton* withAlex = nullptr;
     for (QPushButton* button : buttons)
-      if (button->isVisible() && button->text().contains(QStringLiteral("Alex"))) withAlex = button;
+      if (button->isVisible() && button->accessibleName().contains(QStringLiteral("Alex"))) withAlex = button;
     QVERIFY(withAlex);
+    // The record never slides sideways, and the long choice wraps: no more
+    // than the body's right margin lies past the panel's edge.
+    withAlex->setFocus();
+    QApplication::processEvents();
+    QCOMPARE(panel->scrollArea()->horizontalScrollBar()->value(), 0);
+    QVERIFY(panel->scrollArea()->widget()->width() - panel->scrollArea()->viewport()->width() < 16);
     withAlex->click();
     QVERIFY(!menu->createButton()->isEnabled());  // a first name is needed
     QTest::keyClicks(menu->firstNameField(), QStringLiteral("Lou"));

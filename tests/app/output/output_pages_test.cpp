@@ -32,7 +32,7 @@ namespace {
 PrintInputs exampleInputs(bool events = false) {
   const doc::ExampleFamily family = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2}).value();
   const layout::LayoutResult laid = layout::layoutGenogram(family.nodes, family.edges, std::nullopt);
-  return {laid.places, family.edges, "Camille Exemple", "", events};
+  return {laid.places, family.edges, "Camille Exemple", "", events, {}};
 }
 
 bool inside(const QWidget* page, const QWidget* widget) { return widget == page || page->isAncestorOf(widget); }
@@ -80,6 +80,71 @@ class OutputPagesTest : public QObject {
     QCOMPARE(split[1].front(), (std::pair<std::size_t, double>(2, 0)));
   }
 
+  // The example family on A4: turned across, since the drawing is wider than
+  // tall; its names stated; spread over pages they reach a readable size,
+  // the header on the first page only, the legend and footer after the
+  // last part of the drawing, every part on a page of its own.
+  void printedNamesCanBeRead() {
+    const SheetContent content = sheetContent(exampleInputs());
+    const auto area = [](const QPageLayout& layout) { return layout.paintRect(QPageLayout::Millimeter).size() * 96 / 25.4; };
+    const QPageLayout a4 = pageLayoutFor(content, {});
+    QCOMPARE(a4.orientation(), QPageLayout::Landscape);
+    const double across = printedSheet(content, area(a4)).sheet.drawingScale;
+    const double upright = printedSheet(content, area(a4Portrait())).sheet.drawingScale;
+    QVERIFY(across > upright);
+    const double onA4 = printedNamePoints(across);
+    QVERIFY(onA4 < kReadableNamePoints);
+    const QPageLayout a3 = pageLayoutFor(content, {QPageSize::A3, SheetSpread::OnePage});
+    QVERIFY(printedNamePoints(printedSheet(content, area(a3)).sheet.drawingScale) > onA4 * 1.3);
+
+    const PrintSetup spread{QPageSize::A4, SheetSpread::Tiled};
+    const QPageLayout tiledLayout = pageLayoutFor(content, spread);
+    const double pageHeight = area(tiledLayout).height();
+    const PrintedSheet tiled = printedSheet(content, area(tiledLayout), SheetSpread::Tiled);
+    QVERIFY(printedNamePoints(tiled.sheet.drawingScale) >= kReadableNamePoints - 1e-9);
+    const std::size_t parts = static_cast<std::size_t>(tiled.rows * tiled.columns);
+    QVERIFY(parts > 1);
+    QCOMPARE(tiled.sheet.blocks.size(), parts + 3);
+    QCOMPARE(tiled.pages.front().front().first, std::size_t(0));  // the header
+    QCOMPARE(tiled.pages.front()[1].first, std::size_t(1));        // with the first part
+    for (std::size_t page = 1; page < parts; ++page) QCOMPARE(tiled.pages[page].front().first, page + 1);
+    QCOMPARE(tiled.pages.back().back().first, parts + 2);  // the footer last
+    for (const auto& page : tiled.pages) {
+      for (const auto& [index, top] : page) QVERIFY(top + tiled.sheet.blocks[index].height <= pageHeight);
+    }
+    // Already readable on one page: spreading changes nothing.
+    PrintInputs few = exampleInputs();
+    few.nodes = {*std::find_if(few.nodes.begin(), few.nodes.end(), doc::isPerson)};
+    few.edges.clear();
+    const SheetContent small = sheetContent(few);
+    QCOMPARE(printedSheet(small, area(a4Portrait()), SheetSpread::Tiled).pages.size(),
+             printedSheet(small, area(a4Portrait())).pages.size());
+  }
+
+  // The preview states the names' size, warns below 6 pt and follows the
+  // paper and spread chosen.
+  void previewStatesTheNamesSize() {
+    QWidget host;
+    host.resize(1280, 800);
+    host.show();
+    PrintPreview* preview = openPrintPreview(&host, exampleInputs(), {});
+    auto* note = preview->findChild<QLabel*>("taille-noms");
+    QVERIFY(note);
+    const double onA4 = preview->namePoints();
+    // The unit stays with its number (a no-break space).
+    QVERIFY(note->text().contains(QLocale().toString(onA4, 'f', 1) + QChar(0x00A0) + QStringLiteral("pt")));
+    QVERIFY(note->text().contains(text("apercu.illisible")));
+    QVERIFY(note->text().contains(text("apercu.paysage")));
+    preview->setSetup({QPageSize::A4, SheetSpread::Tiled});
+    QVERIFY(preview->namePoints() >= kReadableNamePoints - 1e-9);
+    QVERIFY(preview->pageCount() > 2);
+    QVERIFY(!note->text().contains(text("apercu.illisible")));
+    preview->setSetup({QPageSize::A3, SheetSpread::OnePage});
+    QVERIFY(preview->namePoints() > onA4);
+    QCOMPARE(preview->setup().paper, QPageSize::A3);
+    preview->close();
+  }
+
   // A sheet that spills over by a little keeps to one page with a smaller
   // drawing; one that spills over by much is cut between its blocks.
   void sheetThatSpillsOverByALittle() {
@@ -110,7 +175,7 @@ class OutputPagesTest : public QObject {
   // Without a person: the notice in place of the drawing, the legend and
   // the footer still there, counting 0 in the singular form.
   void sheetWithoutPersons() {
-    const SheetContent content = sheetContent({{}, {}, "  ", "", false});
+    const SheetContent content = sheetContent({{}, {}, "  ", "", false, {}});
     QVERIFY(!content.drawing);
     QCOMPARE(QString::fromStdString(content.heading), QStringLiteral("Génogramme — Sans nom"));
     const Sheet sheet = layoutSheet(content, SheetMetrics::paper());
@@ -135,7 +200,7 @@ class OutputPagesTest : public QObject {
         {.anonymityMode = "aucun",
          .ask = [&](const QString& name, ImageFormat) { proposed = name; return pdfPath; },
          .alert = [](const QString& message) { QFAIL(qPrintable(message)); },
-         .print = [&](QWidget*, const SheetContent& content) { printed = content.persons; return true; }});
+         .print = [&](QWidget*, const SheetContent& content, const PrintSetup&) { printed = content.persons; return true; }});
     QPointer<PrintPreview> alive = preview;
     QCOMPARE(QApplication::focusWidget(), preview);
     QTest::keyClick(preview, Qt::Key_Tab);
@@ -174,19 +239,19 @@ class OutputPagesTest : public QObject {
     QCOMPARE(outputFileName(inputs, "codes", ImageFormat::Svg, "2026-12-14"),
              QStringLiteral("genogramme-anonyme-2026-12-14.svg"));
 
-    // A place that cannot be written: the catalogue's error, and no file.
+    // A place that cannot be written: the real cause, and no file.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("absent/image.png"));
     QStringList alerts;
     exportOutput(
         inputs, "aucun", ImageFormat::Png, [&](const QString&, ImageFormat) { return path; },
         [&](const QString& message) { alerts << message; });
-    QCOMPARE(alerts, QStringList{text("canevas.err.enregistrement")});
+    QCOMPARE(alerts, QStringList{text("canevas.err.ecriture", {{"cause", i18n::translate("canevas.err.cause.absent")}})});
     QVERIFY(!QFile::exists(path));
     // Without a person there is no image and nothing is asked.
     bool asked = false;
     exportOutput(
-        {{}, {}, "", "", false}, "aucun", ImageFormat::Png,
+        {{}, {}, "", "", false, {}}, "aucun", ImageFormat::Png,
         [&](const QString&, ImageFormat) { asked = true; return QString(); }, [](const QString&) {});
     QVERIFY(!asked);
   }

@@ -494,7 +494,11 @@ class HomeTest : public QObject {
     click(&home, "licences");
     QVERIFY(shown.contains("GNU LESSER GENERAL PUBLIC LICENSE"));
     QVERIFY(shown.contains("Apache License"));
-    QCOMPARE(shown, licenceTexts());
+    // The text box gives no-break spaces back as ordinary ones.
+    QCOMPARE(shown, shownLicenceTexts().replace(QChar(0x00A0), QLatin1Char(' ')));
+    // The introduction in the interface's language, the texts as they stand.
+    QVERIFY(shown.startsWith(text("apropos.textes.titre")));
+    QVERIFY(!shown.contains("The program is linked with"));
   }
 
   void vaultSettingsChangeThePasswordAndTheCode() {

@@ -5,8 +5,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
+#include "app/editor/actions_menu.h"
+#include "app/editor/canvas_view.h"
+#include "app/editor/dossier_view.h"
+#include "app/output/print_preview.h"
 #include "app/shell/application.h"
 #include "app/shell/auto_lock.h"
 #include "app/shell/home_screen.h"
@@ -257,6 +262,92 @@ class RootTest : public QObject {
     profile.time.now += std::chrono::minutes(5) + std::chrono::seconds(1);
     root.autoLock().check();
     QCOMPARE(root.vaultState(), State::Locked);
+  }
+
+  // The lock fires while a dialog or a menu is open: each is cancelled, the
+  // program lives on, the lock screen shows, and nothing is lost — neither
+  // the edit made just before nor the dossier the dialog was about to
+  // delete.
+  void autoLockCancelsWhatIsOpen_data() {
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("print dialog") << "print";
+    QTest::newRow("import file dialog") << "import";
+    QTest::newRow("duplicate dialog") << "duplicate";
+    QTest::newRow("home delete confirmation") << "delete";
+    QTest::newRow("actions menu") << "menu";
+    QTest::newRow("first name typed in place") << "typing";
+  }
+  void autoLockCancelsWhatIsOpen() {
+    QFETCH(QString, opened);
+    test::Profile profile;
+    profile.local.set(kTermsStorageKey, termsAcceptance(profile.time.now));
+    auto session = profile.session();
+    AppRoot root(*session);
+    root.resize(1280, 800);
+    root.show();
+    QTRY_COMPARE(root.vaultState(), State::Setup);
+    setUp(root, false);
+    const std::string id = session->store().createDossier({"Anne", "Exemple", "1980"})["id"].get<std::string>();
+    const auto idle = [&] {
+      profile.time.now += std::chrono::minutes(16);
+      root.autoLock().check();
+    };
+
+    if (opened == "delete") {
+      root.openDossier(id);
+      root.closeDossier();  // the list read again, with the dossier in it
+      auto* home = current<HomeScreen>(root);
+      QVERIFY(home);
+      QTRY_VERIFY(home->findChild<QPushButton*>("supprimer"));
+      test::onNextDialog([&](QDialog*) { idle(); });
+      click(home, "supprimer");
+    } else {
+      root.openDossier(id);
+      auto* view = current<editor::DossierView>(root);
+      QVERIFY(view);
+      QTRY_VERIFY(view->loaded());
+      const auto& nodes = view->editor()->document().nodes;
+      const auto patient = std::find_if(nodes.begin(), nodes.end(), [](const doc::Node& n) { return doc::isPatient(n); });
+      QVERIFY(patient != nodes.end());
+      view->editor()->selectPerson(patient->id);
+      if (opened == "typing") {
+        view->editor()->startRenaming();
+        view->redrawNow();
+        auto* field = view->canvas()->findChild<QLineEdit*>("inlineFirstName");
+        QVERIFY(field && field->isVisible());
+        field->setText("Annette");
+        idle();
+      } else {
+        view->editor()->updatePersonField("identity", "firstName", std::string("Annette"));
+        test::onNextDialog([&](QDialog*) { idle(); });
+        if (opened == "print") {
+          view->openPrintPreview();
+          auto* preview = view->findChild<PrintPreview*>();
+          QVERIFY(preview);
+          preview->print();
+        } else if (opened == "import") {
+          view->importDossier();
+        } else if (opened == "duplicate") {
+          view->duplicate();
+        } else {
+          view->actionsButton()->openMenu();
+          QTRY_VERIFY(QApplication::activePopupWidget());
+          idle();
+        }
+      }
+    }
+    QTRY_VERIFY(current<LockScreen>(root));
+    QVERIFY(!session->vault().isUnlocked());
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!ModalDialog::shown());
+
+    QVERIFY(session->vault().unlockVault("correct horse"));
+    const auto dossiers = session->store().listDossiers();
+    QCOMPARE(dossiers.size(), std::size_t(1));  // neither deleted nor duplicated
+    const auto record = session->store().readDossier(id);
+    QVERIFY(record);
+    if (opened != "delete") QVERIFY(record->dump().find("Annette") != std::string::npos);
   }
 
   void neverMeansNoWatching() {

@@ -86,7 +86,7 @@ class FakeStore : public DossierSaving {
 
 class FakeDestination : public ExportDestination {
  public:
-  Result result{Delivery::kWritten, ""};
+  Result result{Delivery::kWritten, "", ""};
   std::vector<std::pair<std::string, std::string>> delivered;
   Result deliver(const std::string& fileName, const std::string& text) override {
     delivered.emplace_back(fileName, text);
@@ -355,7 +355,7 @@ TEST(ExportDossier, NothingRecordedUnlessWritten) {
     FakeVault vault;
     vault.locked = c.locked;
     FakeDestination destination;
-    destination.result = {c.delivery, "disque plein"};
+    destination.result = {c.delivery, "disque plein", ""};
     FakeStore view;
     EXPECT_FALSE(exportDossier(loaded, test::documentOf(loaded), vault, destination, view, dialogs, fixedNow()))
         << c.name;
@@ -451,7 +451,7 @@ TEST(ExportEvents, WrittenInTheClear) {
   EXPECT_EQ(destination.delivered[0].first, "evenements-2026-03-05.json");
   EXPECT_EQ(destination.delivered[0].second, eventsFileText(record));
 
-  destination.result = {ExportDestination::Delivery::kFailed, "disque plein"};
+  destination.result = {ExportDestination::Delivery::kFailed, "disque plein", ""};
   EXPECT_FALSE(exportEvents(record, destination, dialogs, fixedNow()));
   EXPECT_EQ(dialogs.consoleLines, std::vector<std::string>{"Enregistrement natif impossible : disque plein"});
 }

@@ -150,6 +150,21 @@ TEST(Decoration, ParallelLinesBetweenTheSamePairAreSpreadNineApart) {
   EXPECT_EQ(displays[3].deportParallele, 0);
 }
 
+// A link drawn from b's right side to a's left side while b stood on the
+// left: now that b is on the right, it joins the facing sides instead of
+// crossing both symbols (which would hide its ends and arrowheads).
+TEST(StraightLine, AnEmotionalLinkJoinsTheSidesThatFaceEachOther) {
+  Row row;
+  row.person("a", 0).person("b", 300);
+  row.line("b", "a", doc::structural::kNormal);
+  const LineScene scene = makeLineScene(row.nodes, row.edges);
+  const EdgeDisplays displays = decorateLines(scene);
+  const std::vector<Polyline> strokes = lineStrokes(scene, 0, displays[0], FiliationStyle::kStandalone);
+  ASSERT_EQ(strokes.size(), 1u);
+  EXPECT_LT(strokes[0].front().x, 300 + 30);  // b's left half
+  EXPECT_GT(strokes[0].back().x, 0 + 30);     // a's right half
+}
+
 TEST(Decoration, OverlappingSibshipsOfOneBandTakeLevelsThatCrossLess) {
   // Two unions whose children's runs overlap: the wider run stays at level 0,
   // the narrower one is moved down unless swapping them crosses less.

@@ -43,7 +43,7 @@ app::PrintInputs inputs(const std::string& mode, bool events) {
   const doc::ExampleFamily family = doc::buildExampleFamily(doc::exampleIndexPerson(), doc::IdCounter{2}).value();
   const auto placed = layout::layoutGenogram(family.nodes, family.edges, std::nullopt).places;
   clinical::AnonymisedGenogram shown = clinical::anonymiseGenogram(placed, family.edges, mode);
-  app::PrintInputs in{std::move(shown.nodes), std::move(shown.edges), "", "", events};
+  app::PrintInputs in{std::move(shown.nodes), std::move(shown.edges), "", "", events, {}};
   for (const doc::Node& node : in.nodes) {
     if (doc::isPerson(node) && doc::isPatient(node)) in.title = doc::fullName(doc::identityOf(node));
   }
