@@ -198,6 +198,19 @@ class Checker {
     return {first, last};
   }
 
+  // The first and last places of a row that hold one of the persons (first
+  // past last when none does).
+  static std::pair<std::size_t, std::size_t> placesOf(const std::vector<int>& row, const std::vector<int>& persons) {
+    std::size_t first = row.size();
+    std::size_t last = 0;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (std::find(persons.begin(), persons.end(), row[k]) == persons.end()) continue;
+      first = std::min(first, k);
+      last = std::max(last, k);
+    }
+    return {first, last};
+  }
+
   // Whether the persons from `first` to `last` of a row, with the partners
   // joined to either end, can move by d without coming closer to their
   // neighbours than the spacing allows. Nobody moves a pinned person or the
@@ -228,13 +241,7 @@ class Checker {
       for (int child : children) byRow[y(child)].push_back(child);
       for (const auto& [rowY, group] : byRow) {
         const std::vector<int>& row = rows_.at(rowY);
-        std::size_t first = row.size();
-        std::size_t last = 0;
-        for (std::size_t k = 0; k < row.size(); ++k) {
-          if (std::find(group.begin(), group.end(), row[k]) == group.end()) continue;
-          first = std::min(first, k);
-          last = std::max(last, k);
-        }
+        const auto [first, last] = placesOf(row, group);
         const double middle = (centre(row[first]) + centre(row[last])) / 2;
         const double d = centre(static_cast<int>(source)) - middle;
         if (std::abs(d) <= kCentred) continue;
@@ -247,13 +254,7 @@ class Checker {
           std::vector<int> parents = s_.isUnion[source] ? s_.parentsByUnion[source] : std::vector<int>{static_cast<int>(source)};
           if (!parents.empty()) {
             const std::vector<int>& parentRow = rows_.at(y(parents.front()));
-            std::size_t pf = parentRow.size();
-            std::size_t pl = 0;
-            for (std::size_t k = 0; k < parentRow.size(); ++k) {
-              if (std::find(parents.begin(), parents.end(), parentRow[k]) == parents.end()) continue;
-              pf = std::min(pf, k);
-              pl = std::max(pl, k);
-            }
+            const auto [pf, pl] = placesOf(parentRow, parents);
             room = pf <= pl && canShift(parentRow, pf, pl, -d, static_cast<int>(source));
           }
         }
