@@ -103,6 +103,9 @@ class Scorer {
   const std::vector<CountedLine>& lines() {
     displays_ = offsets_;  // into the same storage at every placement
     notation::applySiblingStaggers(scene_, displays_);
+    // A sibling line along a row goes under it when someone stands between
+    // its ends, as drawn.
+    notation::applyRowDetours(scene_, displays_);
     notation::applyFiliationStaggers(scene_, displays_, &filiationLevels_);
     lines_.resize(counted_.size());
     drawnFor_.resize(counted_.size());
@@ -112,7 +115,7 @@ class Scorer {
       const notation::EdgeDisplay& display = displays_[i];
       const auto at = [&](int node) { return node >= 0 ? scene_.nodes[node].position : doc::Position{}; };
       const DrawnFor now{at(edge.source), at(edge.target), display.siblingStagger, display.filiationStagger,
-                         display.deportParallele, true};
+                         display.deportParallele, display.detour, true};
       if (drawnFor_[k] == now) continue;
       drawnFor_[k] = now;
       CountedLine& line = lines_[k];
@@ -300,6 +303,7 @@ class Scorer {
     double siblingStagger = 0;
     double filiationStagger = 0;
     double offset = 0;
+    notation::RowDetour detour;
     bool drawn = false;
     friend bool operator==(const DrawnFor&, const DrawnFor&) = default;
   };
