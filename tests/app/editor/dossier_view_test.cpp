@@ -3,6 +3,7 @@
 // the keyboard, and the save after each change (read back from the store).
 
 #include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "app/editor/canvas_view.h"
 #include "app/editor/dossier_view.h"
 #include "app/editor/halo.h"
+#include "app/editor/status_badge.h"
 #include "app/output/print_preview.h"
 #include "open_dossier.h"
 #include "app/shell/shell_support.h"
