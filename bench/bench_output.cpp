@@ -25,7 +25,7 @@ const app::PrintInputs& laidOutFamily() {
   static const app::PrintInputs inputs = [] {
     const testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(2000));
     return app::PrintInputs{layout::layoutGenogram(family.nodes, family.edges, std::nullopt).places, family.edges,
-                            "Famille mesurée", "", true};
+                            "Famille mesurée", "", true, {}};
   }();
   return inputs;
 }

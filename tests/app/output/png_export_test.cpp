@@ -85,7 +85,7 @@ class PngExportTest : public QObject {
   // scale asked is refused, never painted without end.
   void boundedImages() {
     const auto rect = [](double x, double y) {
-      return element(Rect{.x = x, .y = y, .width = 60, .height = 60, .fill = "#1f2937"});
+      return element(Rect{.x = x, .y = y, .width = 60, .height = 60, .cornerRadius = 0, .stroke = {}, .fill = "#1f2937"});
     };
     const struct {
       const char* name;

@@ -173,7 +173,7 @@ TEST(LineDescription, AccessibleNames) {
       {"l", "Lien de couple entre Anne et Paul Roy"},
       {"r", "Lien de couple entre Anne et Paul Roy, m 1990"},
       {"s", "Lien de couple de Sans nom"},
-      {"f", "Filiation : Sans nom, enfant de Anne et Paul Roy"},
+      {"f", "Filiation : Sans nom, enfant d’Anne et Paul Roy"},
       {"g", "Filiation : une personne sans nom, enfant de Sans nom"},
       {"h", "Lien entre Anne et Sans nom"},
   };
