@@ -148,7 +148,10 @@ DossierView::DossierView(Session& session, std::string dossierId, std::function<
   loading_ = makeLabel(this, Role::Muted);
   loading_->setObjectName(QStringLiteral("dossierLoading"));
   loading_->setAlignment(Qt::AlignCenter);
-  layout->addWidget(loading_, 1);
+  // A failure to open is read as a paragraph, not as a line across the window.
+  loading_->setMaximumWidth(720);
+  loading_->setContentsMargins(24, 0, 24, 0);
+  layout->addWidget(loading_, 1, Qt::AlignHCenter);
   body_ = new QWidget(this);
   auto* bodyRow = new QHBoxLayout(body_);
   bodyRow->setContentsMargins(0, 0, 0, 0);
@@ -224,6 +227,7 @@ void DossierView::buildHeader() {
   // The badge's words give way on a narrow window (fitHeader): they never
   // make the window wider.
   row->addWidget(badge_);
+  badge_->hide();  // until the dossier is open and has a state to tell
   row->addWidget(tools_->layersButton());
   row->addWidget(tools_->analysisButton());
   ActionsMenuOperations operations;
@@ -464,6 +468,7 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   halo_ = new Halo(*editor_, *canvas_, region_, std::move(actions));
   installPanels();
   actionsButton_->setEnabled(true);
+  badge_->show();
   loading_->hide();
   body_->show();
   savedRevision_ = editor_->revision();
@@ -514,7 +519,11 @@ void DossierView::flush() {
 
 void DossierView::flushBeforeClosing() {
   flush();
-  writePendingBackup();
+  // The view is still shown (a lock, a quit that may be cancelled): the badge
+  // follows what the backup now says, as it does when the wait ends by itself.
+  if (!editor_ || !backupTimer_->isActive()) return;
+  backupTimer_->stop();
+  writeBackup();
 }
 
 void DossierView::writePendingBackup() {

@@ -142,17 +142,24 @@ void limitLength(QPlainTextEdit* field, int limit) {
   });
 }
 
+// The caller may show the stored text with the field's signals blocked (so
+// that showing it is not taken for typing): the line under the field is
+// brought up to date here rather than by the change signal.
 void showLimited(QLineEdit* field, const QString& value) {
-  if (TextLimit* held = limitOf(field)) {
+  TextLimit* held = limitOf(field);
+  if (held) {
     held->allowFor(static_cast<int>(value.size()));
     field->setMaxLength(held->allowance());
   }
   field->setText(value);
+  if (held) held->follow(static_cast<int>(value.size()));
 }
 
 void showLimited(QPlainTextEdit* field, const QString& value) {
-  if (TextLimit* held = limitOf(field)) held->allowFor(static_cast<int>(value.size()));
+  TextLimit* held = limitOf(field);
+  if (held) held->allowFor(static_cast<int>(value.size()));
   field->setPlainText(value);
+  if (held) held->follow(plainLength(field));
 }
 
 }  // namespace geno::app

@@ -18,6 +18,7 @@
 #include "app/editor/dossier_view.h"
 #include "app/editor/halo.h"
 #include "app/editor/status_badge.h"
+#include "app/kit/texts.h"
 #include "app/output/print_preview.h"
 #include "open_dossier.h"
 #include "app/shell/shell_support.h"
@@ -463,7 +464,6 @@ class DossierViewTest : public QObject {
   // too long, and writes no backup that could not be restored until the
   // field is shortened; the badge leads to the field.
   void aDossierOverALimitOpensAndNamesTheField() {
-    QSKIP("Merged at the end of the session without a run; fails on main, to be mended with the issue it belongs to.");
     Open open(false, true);
     nlohmann::ordered_json record = *open.session->store().readDossier(open.id);
     for (auto& node : record["nodes"])
@@ -482,12 +482,13 @@ class DossierViewTest : public QObject {
     window.show();
     QSignalSpy ready(view, &DossierView::ready);
     QVERIFY(view->loaded() || ready.wait(20000));
-    const QString why = QStringLiteral("Camille Exemple — Notes cliniques : 20001 caractères pour 20000 au plus.");
+    // The catalogue's words; the screen glues French punctuation to them.
+    const std::string why = "Camille Exemple — Notes cliniques : 20001 caractères pour 20000 au plus.";
     QTRY_COMPARE(alerts.size(), 1);
-    QVERIFY2(alerts[0].startsWith(QStringLiteral("Ce dossier dépasse une limite des fichiers de sauvegarde : ") + why),
+    QVERIFY2(alerts[0].startsWith(app::glued("Ce dossier dépasse une limite des fichiers de sauvegarde : " + QString::fromStdString(why))),
              qPrintable(alerts[0]));
     QCOMPARE(view->statusBadge()->badge().label, std::string("Sauvegarde bloquée"));
-    QVERIFY(view->statusBadge()->badge().detail.starts_with(why.toStdString()));
+    QVERIFY(view->statusBadge()->badge().detail.starts_with(why));
 
     const int before = open.backup->writes;
     view->editor()->selectPerson("patient");
@@ -512,18 +513,21 @@ class DossierViewTest : public QObject {
   // A record that cannot be read says so where the genogram would be: which
   // dossier, and what to do.
   void aDossierThatCannotBeReadSaysSo() {
-    QSKIP("Merged at the end of the session without a run; fails on main, to be mended with the issue it belongs to.");
     Open open(false);
     open.window.reset();
     nlohmann::ordered_json record = *open.session->store().readDossier(open.id);
-    record["nodes"] = nlohmann::ordered_json::array({{{"id", 5}}});  // no node the editor can read
+    record["nodes"] = nlohmann::ordered_json::array({5});  // no node the editor can read
     open.session->store().saveDossier(record);
     bool back = false;
-    DossierView broken(*open.session, open.id, [&back] { back = true; });
+    QStringList alerts;
+    ViewDialogs dialogs{[](QWidget*, const QString&) { return true; },
+                        [&alerts](QWidget*, const QString& m) { alerts << m; }};
+    DossierView broken(*open.session, open.id, [&back] { back = true; }, nullptr, dialogs);
     auto* notice = broken.findChild<QLabel*>(QStringLiteral("dossierLoading"));
-    QTRY_VERIFY(notice && notice->text().startsWith(QStringLiteral("Le dossier « Camille Exemple » n’a pas pu être ouvert")));
+    QTRY_VERIFY(notice && notice->text().startsWith(app::glued(QStringLiteral("Le dossier « Camille Exemple » n’a pas pu être ouvert"))));
     QVERIFY(!back);
     QVERIFY(!broken.loaded());
+    QVERIFY(alerts.isEmpty());  // said where the genogram would be, not in a box
     broken.resize(1280, 800);
     broken.show();
     shoot(&broken, "ouverture-impossible");

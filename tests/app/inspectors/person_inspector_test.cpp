@@ -21,6 +21,7 @@
 #include "app/inspectors/transversal_menu.h"
 #include "app/kit/input_rules.h"
 #include "app/kit/side_panel.h"
+#include "app/kit/texts.h"
 #include "app/kit/theme.h"
 #include "core/clinical/households.h"
 #include "core/document/kinship_operations.h"
@@ -262,14 +263,13 @@ class PersonInspectorTest : public QObject {
   // is cut at it, and the line under the field says so; a longer text kept
   // from before shows whole and can only be shortened.
   void fieldsStopAtTheirLimitsAndKeepALongerStoredText() {
-    QSKIP("Merged at the end of the session without a run; fails on main, to be mended with the issue it belongs to.");
     Open open(false);
     openRecord(open, "patient");
     PersonInspector* panel = inspector(open);
     const auto storedPatient = [&] { return doc::identityOf(*doc::findNode(open.stored().nodes, "patient")); };
     const auto notesNow = [&] {
-      const doc::Node* patient = doc::findNode(open.stored().nodes, "patient");
-      return doc::textOf(patient->data.metadata->clinicalNotes);
+      const doc::DossierRecord stored = open.stored();
+      return doc::textOf(doc::findNode(stored.nodes, "patient")->data.metadata->clinicalNotes);
     };
 
     QLineEdit* first = panel->firstNameField();
@@ -279,14 +279,15 @@ class PersonInspectorTest : public QObject {
     QCOMPARE(doc::textOf(storedPatient().firstName), std::string(200, 'a'));
     auto* firstNote = panel->findChild<QLabel*>(QStringLiteral("limite-firstNameField"));
     QVERIFY(firstNote && firstNote->isVisible());
-    QCOMPARE(firstNote->text(), QStringLiteral("Limite atteinte : 200 caractères au plus."));
+    QCOMPARE(firstNote->text(), app::glued(QStringLiteral("Limite atteinte : 200 caractères au plus.")));
     QTest::keyClick(first, Qt::Key_Backspace);
     QTest::keyClick(first, Qt::Key_Backspace);
     QCOMPARE(firstNote->text(), QStringLiteral("198 / 200 caractères"));
 
     QPlainTextEdit* notes = panel->notesField();
     notes->setFocus();
-    notes->insertPlainText(QString(20'005, QLatin1Char('n')));  // as a paste does
+    notes->selectAll();
+    notes->insertPlainText(QString(20'005, QLatin1Char('n')));  // as a paste over the whole note does
     open.view->flush();
     QCOMPARE(notesNow(), std::string(20'000, 'n'));
 
@@ -296,7 +297,7 @@ class PersonInspectorTest : public QObject {
     QCOMPARE(notes->toPlainText().size(), 20'010);
     auto* notesNote = panel->findChild<QLabel*>(QStringLiteral("limite-notesField"));
     QVERIFY(notesNote && notesNote->isVisible());
-    QVERIFY2(notesNote->text().startsWith(QStringLiteral("20010 caractères pour 20000 au plus")),
+    QVERIFY2(notesNote->text().startsWith(app::glued(QStringLiteral("20010 caractères pour 20000 au plus"))),
              qPrintable(notesNote->text()));
     notes->moveCursor(QTextCursor::End);
     QTest::keyClicks(notes, QStringLiteral("x"));
