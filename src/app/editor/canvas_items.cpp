@@ -156,12 +156,15 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   if (look.selected) options.selectionGlow = palette::kAccent;
   options.pinBadge = true;
   options.withoutName = look.editing;
+  options.nameOnTwoLines = true;
+  const doc::Identity& identity = doc::identityOf(node);
+  nameDrop_ = look.editing ? 0 : notation::nameDrop(identity, true);
   std::vector<Element> elements{element(notation::personPiece(node, options))};
 
   badges_.clear();
   eventsLabel_.clear();
   if (look.evenements) {
-    const std::vector<notation::PlacedBadge> row = notation::eventBadgeRow(doc::metadataOf(node));
+    const std::vector<notation::PlacedBadge> row = notation::eventBadgeRow(doc::metadataOf(node), nameDrop_);
     for (const notation::PlacedBadge& badge : row) {
       badges_.emplace_back(QRectF(badge.at.x, badge.at.y, notation::kEventBadgeSize, notation::kEventBadgeSize),
                            QString::fromStdString(notation::eventTooltip(badge.entry)));
@@ -173,19 +176,27 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
 
   // The focus frame keeps clear of the labels: it goes round the dates above
   // the symbol and the name (and badges) under it rather than across them.
-  const doc::Identity& identity = doc::identityOf(node);
   const doc::StackedDateLabels dates = doc::stackedDateLabels(identity);
   const double top = dates.empile ? -30 : (!dates.naissance.empty() || !dates.deces.empty()) ? -19 : -7;
-  const notation::NameText name = notation::nameText(identity);
-  const bool named = !name.texte.empty() && !look.editing;
-  const double nameHalf =
-      named ? std::min(notation::estimatedTextWidth(name.texte, 11), 108.0) / 2 + 4 : 0;
-  const double bottom = !badges_.empty() ? 98 : named ? 79 : 67;
+  const std::vector<std::string> lines =
+      look.editing ? std::vector<std::string>{} : notation::nameLines(notation::nameText(identity), true);
+  // As wide as the bold name is drawn (the estimate is for an average
+  // font: the frame would cross the letters of a wide name).
+  double nameWidth = 0;
+  for (const std::string& line : lines) {
+    const double drawn = notation::renderedTextWidth(line, notation::kNameSize) * notation::kBoldWidening;
+    nameWidth = std::max(nameWidth, notation::estimatedTextWidth(line, notation::kNameSize) > notation::kNameWidth
+                                        ? notation::kNameWidth
+                                        : drawn);
+  }
+  const double nameHalf = lines.empty() ? 0 : nameWidth / 2 + 4;
+  const double bottom = (!badges_.empty() ? 98 : !lines.empty() ? 79 : 67) + nameDrop_;
   frameWithoutDots_ =
       QRectF(QPointF(std::min(-7.0, 30 - nameHalf), top), QPointF(std::max(67.0, 30 + nameHalf), bottom));
   // Room for the longest row of dots, so that dots coming and going never
   // change the item's geometry.
-  const notation::DotsRow widest = notation::analysisDotsRow(std::size(clinical::kCounterCategories), hasBadges());
+  const notation::DotsRow widest =
+      notation::analysisDotsRow(std::size(clinical::kCounterCategories), hasBadges(), nameDrop_);
   const QRectF dotsRoom(widest.x - 4, widest.y - 4, widest.width + 8, widest.height + 8);
   const QRectF bounds =
       approximateBounds(elements).united(frameWithoutDots_.adjusted(-2, -2, 2, 2)).united(dotsRoom.adjusted(-2, -2, 2, 2));
@@ -197,11 +208,11 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
 void PersonItem::placeDots() {
   focusFrame_ = frameWithoutDots_;
   if (!look_.marks.empty()) {
-    const notation::DotsRow row = notation::analysisDotsRow(look_.marks.size(), hasBadges());
+    const notation::DotsRow row = notation::analysisDotsRow(look_.marks.size(), hasBadges(), nameDrop_);
     focusFrame_.setBottom(std::max(focusFrame_.bottom(), row.y + row.height + 4));
     if (!dots_) dots_ = new AnalysisDotsItem(this);
   }
-  if (dots_) dots_->show(look_.marks, hasBadges());
+  if (dots_) dots_->show(look_.marks, hasBadges(), nameDrop_);
   if (hasFocus()) update();
 }
 
@@ -210,14 +221,14 @@ AnalysisDotsItem::AnalysisDotsItem(QGraphicsItem* person) : PaintedItem() {
   setAcceptedMouseButtons(Qt::NoButton);
 }
 
-void AnalysisDotsItem::show(const std::vector<clinical::Mark>& marks, bool underBadges) {
+void AnalysisDotsItem::show(const std::vector<clinical::Mark>& marks, bool underBadges, double nameDrop) {
   setVisible(!marks.empty());
   if (marks.empty()) return;
   std::vector<std::string> colours;
   colours.reserve(marks.size());
   for (const clinical::Mark& mark : marks) colours.push_back(mark.couleur);
-  std::vector<Element> elements = notation::analysisDots(colours, underBadges);
-  const notation::DotsRow row = notation::analysisDotsRow(marks.size(), underBadges);
+  std::vector<Element> elements = notation::analysisDots(colours, underBadges, nameDrop);
+  const notation::DotsRow row = notation::analysisDotsRow(marks.size(), underBadges, nameDrop);
   const QRectF area(row.x - 2, row.y - 2, row.width + 4, row.height + 4);
   const QRectF bounds = approximateBounds(elements).united(area);
   setElements(std::move(elements), bounds);
@@ -240,16 +251,16 @@ bool PersonItem::hasBadges() const {
 QPainterPath PersonItem::shape() const {
   QPainterPath path;
   // The badges and the dots under the name belong to the person too (their tooltips).
-  QRectF box(-4, -16, 68, badges_.empty() ? 96 : 112);
+  QRectF box(-4, -16, 68, (badges_.empty() ? 96 : 112) + nameDrop_);
   if (dots_ && dots_->isVisible()) box = box.united(dots_->boundingRect());
   path.addRect(box);
   return path;
 }
 
 QRectF PersonItem::wholeBox() const {
-  QRectF box(-24, -28, 108, hasBadges() ? 124 : 108);
+  QRectF box(-24, -28, 108, (hasBadges() ? 124 : 108) + nameDrop_);
   if (!look_.marks.empty()) {
-    const notation::DotsRow row = notation::analysisDotsRow(look_.marks.size(), hasBadges());
+    const notation::DotsRow row = notation::analysisDotsRow(look_.marks.size(), hasBadges(), nameDrop_);
     box.setBottom(std::max(box.bottom(), row.y + row.height + 1));
   }
   return box;

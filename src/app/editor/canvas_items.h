@@ -81,7 +81,7 @@ class AnalysisDotsItem : public PaintedItem {
   enum { Type = UserType + 6 };
   explicit AnalysisDotsItem(QGraphicsItem* person);
   int type() const override { return Type; }
-  void show(const std::vector<clinical::Mark>& marks, bool underBadges);
+  void show(const std::vector<clinical::Mark>& marks, bool underBadges, double nameDrop);
 };
 
 class PersonItem : public PaintedItem {
@@ -133,6 +133,8 @@ class PersonItem : public PaintedItem {
   // (and its dots, when it has some).
   QRectF focusFrame_;
   QRectF frameWithoutDots_;
+  // How far a name on two lines pushes the badges and dots down.
+  double nameDrop_ = 0;
   AnalysisDotsItem* dots_ = nullptr;
 };
 

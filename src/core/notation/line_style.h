@@ -116,6 +116,8 @@ double estimatedTextWidth(std::string_view text, double size);
 // the table lacks counts one em. For fitting our own additions (the legend's
 // columns) where a text must not overrun, not for the rules above.
 double renderedTextWidth(std::string_view text, double size);
+// How much wider the bold cut (weight 600 and over) draws the same text.
+inline constexpr double kBoldWidening = 1.1;
 
 // A couple label wrapped into lines for the space between the partners:
 // whole when it fits, else split at each " — " and wrapped at spaces.

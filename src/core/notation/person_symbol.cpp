@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "core/base/utf16.h"
 #include "core/base/whitespace.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
@@ -230,13 +231,28 @@ std::vector<Element> eventBadge(Point at, std::string_view category) {
           element(std::move(letter))};
 }
 
-std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata) {
+std::vector<std::string> nameLines(const NameText& name, bool twoLines) {
+  if (name.texte.empty()) return {};
+  if (twoLines && !name.absent && !name.prenom.empty() && !name.nom.empty() && utf16Length(name.texte) > 16)
+    return {name.prenom, name.nom};
+  return {name.texte};
+}
+
+namespace {
+double dropUnder(std::size_t lines) { return lines > 1 ? static_cast<double>(lines - 1) * kNameLineHeight : 0; }
+}  // namespace
+
+double nameDrop(const doc::Identity& identity, bool twoLines) {
+  return dropUnder(nameLines(nameText(identity), twoLines).size());
+}
+
+std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata, double drop) {
   std::vector<PlacedBadge> row;
   std::vector<EventSummaryEntry> summary = eventsSummary(metadata);
   const double count = static_cast<double>(summary.size());
   double x = 30 - (count * kBadgeSize + (count - 1) * kBadgeGap) / 2;
   for (EventSummaryEntry& entry : summary) {
-    row.push_back({{x, kBadgesTop}, std::move(entry)});
+    row.push_back({{x, kBadgesTop + drop}, std::move(entry)});
     x += kBadgeSize + kBadgeGap;
   }
   return row;
@@ -289,35 +305,41 @@ Group personPiece(const doc::Node& person, const PersonDrawingOptions& options) 
   }
 
   const NameText name = nameText(identity);
-  if (!name.texte.empty() && !options.withoutName) {
+  const std::vector<std::string> lines = options.withoutName ? std::vector<std::string>{}
+                                                             : nameLines(name, options.nameOnTwoLines);
+  double baseline = 74;
+  for (const std::string& line : lines) {
     Text t;
-    t.at = {30, 74};
-    t.text = name.texte;
+    t.at = {30, baseline};
+    t.text = line;
     t.size = kNameSize;
     t.weight = name.absent ? 400 : 600;
     t.italic = name.absent;
     t.anchor = Anchor::Middle;
     t.fill = std::string(name.absent ? kSoftInk : colour::kInk);
-    if (estimatedTextWidth(name.texte, kNameSize) > kNameWidth) t.compressTo = kNameWidth;
+    if (estimatedTextWidth(line, kNameSize) > kNameWidth) t.compressTo = kNameWidth;
     group.children.push_back(element(std::move(t)));
+    baseline += kNameLineHeight;
   }
+  // The field that stands for the name while it is typed is one line high.
+  const double drop = dropUnder(lines.size());
 
   bool badges = false;
   if (options.evenements) {
-    const std::vector<PlacedBadge> row = eventBadgeRow(doc::metadataOf(person));
+    const std::vector<PlacedBadge> row = eventBadgeRow(doc::metadataOf(person), drop);
     badges = !row.empty();
     for (const PlacedBadge& badge : row) {
       for (Element& e : eventBadge(badge.at, badge.entry.category)) group.children.push_back(std::move(e));
     }
   }
-  for (Element& e : analysisDots(options.analysisDots, badges)) group.children.push_back(std::move(e));
+  for (Element& e : analysisDots(options.analysisDots, badges, drop)) group.children.push_back(std::move(e));
   return group;
 }
 
-std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool withBadges) {
+std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool withBadges, double drop) {
   std::vector<Element> dots;
   if (colours.empty()) return dots;
-  const DotsRow row = analysisDotsRow(colours.size(), withBadges);
+  const DotsRow row = analysisDotsRow(colours.size(), withBadges, drop);
   double x = row.x + row.height / 2;
   for (const std::string& colour : colours) {
     // An 8-wide disc with a white border of 1.
@@ -328,12 +350,12 @@ std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool 
   return dots;
 }
 
-DotsRow analysisDotsRow(std::size_t count, bool withBadges) {
+DotsRow analysisDotsRow(std::size_t count, bool withBadges, double drop) {
   const double n = static_cast<double>(count);
   const double width = count == 0 ? 0 : n * kDotSize + (n - 1) * kDotGap;
   // 3 under the name (whose box ends 4 above the badges), or under the badges.
   const double top = withBadges ? kBadgesTop + kBadgeSize + 3 : kBadgesTop - 1;
-  return {30 - width / 2, top, width, kDotSize};
+  return {30 - width / 2, top + drop, width, kDotSize};
 }
 
 Group personDrawing(const doc::Node& person, const PersonDrawingOptions& options) {

@@ -41,6 +41,16 @@ struct NameText {
 // Empty text for a perinatal loss without a name.
 NameText nameText(const doc::Identity& identity);
 
+// The lines of the name under the symbol. On the interactive canvas
+// (`twoLines`) a name longer than 16 characters that has both a first and a
+// last name stands on two lines, the first name over the last name; the
+// printed and exported drawing keeps one line, squeezed when too long.
+inline constexpr double kNameLineHeight = kNameSize * 1.2;
+std::vector<std::string> nameLines(const NameText& name, bool twoLines);
+// How far what stands under the name (badges, dots) moves down for the
+// lines past the first.
+double nameDrop(const doc::Identity& identity, bool twoLines);
+
 struct EventCategory {
   std::string_view key;
   std::string_view colour;
@@ -68,7 +78,7 @@ struct PlacedBadge {
   EventSummaryEntry entry;
 };
 inline constexpr double kEventBadgeSize = 13;
-std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata);
+std::vector<PlacedBadge> eventBadgeRow(const doc::PersonMetadata& metadata, double drop = 0);
 // How assistive technology reads the row: "Événements : {the tooltips}".
 std::string eventsRowLabel(const std::vector<PlacedBadge>& row);
 
@@ -80,6 +90,7 @@ struct PersonDrawingOptions {
   std::string selectionGlow = {};
   bool pinBadge = false;
   bool withoutName = false;
+  bool nameOnTwoLines = false;  // see nameLines
   // The colours of the analysis dots, in counter order (open analysis only).
   std::vector<std::string> analysisDots = {};
 };
@@ -92,9 +103,9 @@ struct DotsRow {
   double width = 0;
   double height = 0;
 };
-DotsRow analysisDotsRow(std::size_t count, bool withBadges);
+DotsRow analysisDotsRow(std::size_t count, bool withBadges, double drop = 0);
 // The dots themselves, one per colour, in that row.
-std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool withBadges);
+std::vector<Element> analysisDots(const std::vector<std::string>& colours, bool withBadges, double drop = 0);
 
 // The whole person in its own coordinates: the symbol box's top-left corner
 // at the origin.

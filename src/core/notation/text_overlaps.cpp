@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kAscent = 0.75;
 constexpr double kDescent = 0.25;
-constexpr double kBoldWidening = 1.1;
 
 void collect(const std::vector<Element>& elements, Point offset, double scale, std::vector<TextBox>& out) {
   for (const Element& e : elements) {

@@ -79,6 +79,47 @@ TEST(PersonSymbol, LongNamesAreCompressedNotWrapped) {
   EXPECT_EQ(nameOf(narrow19).compressTo, 108);
 }
 
+// On the canvas a long name stands as first name over last name, and what
+// stands under the name moves down by the extra line; the exported drawing
+// keeps the one squeezed line above.
+TEST(PersonSymbol, OnTheCanvasALongNameTakesTwoLines) {
+  struct Case {
+    std::string identity;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {R"({"firstName":"Marie-Charlotte","lastName":"Dupont-Aignan"})", {"Marie-Charlotte", "Dupont-Aignan"}},  // 29
+      {R"({"firstName":"Jean-Baptiste","lastName":"Marchand"})", {"Jean-Baptiste", "Marchand"}},                 // 22
+      {R"({"firstName":"Bernard","lastName":"Marchand"})", {"Bernard Marchand"}},                                // 16
+      {R"({"firstName":"Anne","lastName":"Roy"})", {"Anne Roy"}},
+      {R"({"firstName":"Marie-Charlotte-Élisabeth"})", {"Marie-Charlotte-Élisabeth"}},  // no last name to put below
+      {R"({"gender":"homme"})", {"Sans nom"}},
+  };
+  i18n::setLanguage("fr");
+  PersonDrawingOptions canvas;
+  canvas.nameOnTwoLines = true;
+  canvas.evenements = true;
+  for (const Case& c : cases) {
+    const doc::Node p = person(R"({"identity":)" + c.identity + R"(,"timeline":[{"date":"1990","type":"deuil"}]})");
+    std::vector<Text> names;
+    double badgeTop = 0;
+    for (const Element& e : personPiece(p, canvas).children) {
+      if (const auto* t = std::get_if<Text>(&e.shape); t && t->size == kNameSize) names.push_back(*t);
+      if (const auto* r = std::get_if<Rect>(&e.shape); r && r->width == kEventBadgeSize) badgeTop = r->y;
+    }
+    ASSERT_EQ(names.size(), c.lines.size()) << c.identity;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(names[i].text, c.lines[i]) << c.identity;
+      EXPECT_DOUBLE_EQ(names[i].at.y, 74 + static_cast<double>(i) * kNameLineHeight);
+    }
+    const double drop = static_cast<double>(c.lines.size() - 1) * kNameLineHeight;
+    EXPECT_DOUBLE_EQ(nameDrop(doc::identityOf(p), true), drop) << c.identity;
+    EXPECT_DOUBLE_EQ(badgeTop, 81 + drop) << c.identity;
+    const std::string oneLine = c.lines.size() == 1 ? c.lines[0] : c.lines[0] + " " + c.lines[1];
+    EXPECT_EQ(texts(personDrawing(p, {})).back(), oneLine) << "exported: one line";
+  }
+}
+
 TEST(PersonSymbol, EventBadgesAndTooltips) {
   i18n::setLanguage("fr");
   const doc::Node p = person(
