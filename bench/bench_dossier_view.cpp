@@ -37,7 +37,7 @@ void BM_OpenDossier(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenDossier)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-std::string lastPerson(const DossierEditor& editor) {
+std::string lastPerson(const editing::DossierEditor& editor) {
   std::string person;
   for (const doc::Node& node : editor.document().nodes)
     if (doc::isPerson(node)) person = node.id;
@@ -47,7 +47,7 @@ std::string lastPerson(const DossierEditor& editor) {
 void BM_TypeOneCharacter(benchmark::State& state) {
   DossierProfile profile(static_cast<int>(state.range(0)));
   std::unique_ptr<DossierView> view = profile.open();
-  DossierEditor& editor = *view->editor();
+  editing::DossierEditor& editor = *view->editor();
   const std::string person = lastPerson(editor);
   editor.selectPerson(person);
   std::string name = "A";
@@ -66,11 +66,11 @@ BENCHMARK(BM_TypeOneCharacter)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecon
 void BM_TypeInRecord(benchmark::State& state) {
   DossierProfile profile(static_cast<int>(state.range(0)));
   std::unique_ptr<DossierView> view = profile.open();
-  DossierEditor& editor = *view->editor();
+  editing::DossierEditor& editor = *view->editor();
   editor.selectPerson(lastPerson(editor));
   editor.openInspector();
   view->flush();
-  DossierPanel* inspector = view->overlayPanel(OverlayPanel::Person);
+  DossierPanel* inspector = view->overlayPanel(editing::OverlayPanel::Person);
   auto* lastName = inspector ? inspector->findChild<QLineEdit*>("lastNameField") : nullptr;
   auto* notes = inspector ? inspector->findChild<QPlainTextEdit*>("notesField") : nullptr;
   if (!lastName || !notes) {
@@ -99,7 +99,7 @@ BENCHMARK(BM_TypeInRecord)
 void BM_OpenAnalysisPanel(benchmark::State& state) {
   DossierProfile profile(static_cast<int>(state.range(0)), true);
   std::unique_ptr<DossierView> view = profile.open();
-  DossierEditor& editor = *view->editor();
+  editing::DossierEditor& editor = *view->editor();
   for (auto _ : state) {
     editor.setAnalysisOpen(true);
     view->redrawNow();
@@ -118,7 +118,7 @@ BENCHMARK(BM_OpenAnalysisPanel)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRe
 void BM_EditWithAnalysisOpen(benchmark::State& state) {
   DossierProfile profile(static_cast<int>(state.range(0)), true);
   std::unique_ptr<DossierView> view = profile.open();
-  DossierEditor& editor = *view->editor();
+  editing::DossierEditor& editor = *view->editor();
   editor.setAnalysisOpen(true);
   view->redrawNow();
   const std::string person = lastPerson(editor);

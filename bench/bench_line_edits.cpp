@@ -22,7 +22,7 @@ using bench::DossierProfile;
 // (both partners present), its inspector showing.
 std::unique_ptr<DossierView> openOnCouple(DossierProfile& profile) {
   std::unique_ptr<DossierView> view = profile.open();
-  DossierEditor& editor = *view->editor();
+  editing::DossierEditor& editor = *view->editor();
   std::vector<std::string> couples;
   for (const doc::Edge& edge : editor.document().edges) {
     if (doc::isCoupleEdge(edge) && doc::partnerEdge(editor.document().edges, edge)) couples.push_back(edge.id);
@@ -35,7 +35,7 @@ std::unique_ptr<DossierView> openOnCouple(DossierProfile& profile) {
 void BM_ChangeCoupleType(benchmark::State& state) {
   DossierProfile profile(static_cast<int>(state.range(0)));
   std::unique_ptr<DossierView> view = openOnCouple(profile);
-  DossierEditor& editor = *view->editor();
+  editing::DossierEditor& editor = *view->editor();
   bool divorced = false;
   for (auto _ : state) {
     divorced = !divorced;
@@ -52,7 +52,7 @@ BENCHMARK(BM_ChangeCoupleType)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecon
 void BM_TypeInLineField(benchmark::State& state) {
   DossierProfile profile(static_cast<int>(state.range(0)));
   std::unique_ptr<DossierView> view = openOnCouple(profile);
-  DossierPanel* inspector = view->overlayPanel(OverlayPanel::Link);
+  DossierPanel* inspector = view->overlayPanel(editing::OverlayPanel::Link);
   auto* date = inspector->findChild<QLineEdit*>("linkDateUnion");
   auto* notes = inspector->findChild<QPlainTextEdit*>("linkNotes");
   if (!date || !notes) {

@@ -12,11 +12,11 @@
 namespace geno::app::editor {
 
 void DossierView::installPanels() {
-  installOverlay(OverlayPanel::Link, new inspectors::LinkInspector(*this, region_));
-  installOverlay(OverlayPanel::Person, new PersonInspector(*this, region_));
-  installColumn(ColumnPanel::Analysis, new panels::AnalysisPanel(*this, body_));
-  installColumn(ColumnPanel::Layers, new panels::LayersPanel(*this, body_));
-  installOverlay(OverlayPanel::Household, new panels::HouseholdPanel(*this, region_));
+  installOverlay(editing::OverlayPanel::Link, new inspectors::LinkInspector(*this, region_));
+  installOverlay(editing::OverlayPanel::Person, new PersonInspector(*this, region_));
+  installColumn(editing::ColumnPanel::Analysis, new panels::AnalysisPanel(*this, body_));
+  installColumn(editing::ColumnPanel::Layers, new panels::LayersPanel(*this, body_));
+  installOverlay(editing::OverlayPanel::Household, new panels::HouseholdPanel(*this, region_));
 }
 
 }  // namespace geno::app::editor

@@ -24,7 +24,6 @@
 #include "app/kit/file_dialogs.h"
 #include "app/editor/actions_menu.h"
 #include "app/editor/canvas_view.h"
-#include "app/editor/display_lists.h"
 #include "app/editor/duplicate_dialog.h"
 #include "app/editor/dossier_panel.h"
 #include "app/editor/halo.h"
@@ -47,6 +46,7 @@
 #include "core/document/model_json.h"
 #include "core/exchange/file_flows.h"
 #include "core/exchange/genogram_file.h"
+#include "editing/display_lists.h"
 #include "platform/host/backup_badge.h"
 #include "platform/host/host_files.h"
 #include "platform/journal/error_journal.h"
@@ -64,7 +64,7 @@ constexpr int kTitleRoom = 160;
 // What the reading thread hands over: the editing state and whether laying
 // the family out changed it.
 struct Opening {
-  std::unique_ptr<DossierEditor> editor;
+  std::unique_ptr<editing::DossierEditor> editor;
   bool laidOut = false;
 };
 
@@ -393,7 +393,8 @@ void DossierView::load() {
         if (!stored) return nullptr;
         std::optional<doc::DossierRecord> record = doc::recordFromJson(*stored);
         if (!record) throw std::runtime_error("enregistrement illisible");
-        auto opening = std::make_shared<Opening>(Opening{std::make_unique<DossierEditor>(std::move(*record), clock)});
+        auto opening =
+            std::make_shared<Opening>(Opening{std::make_unique<editing::DossierEditor>(std::move(*record), clock)});
         opening->laidOut = opening->editor->reconcileLayout();
         return opening;
       },
@@ -431,7 +432,7 @@ void DossierView::showOpeningFailure() {
   backButton_->setFocus(Qt::OtherFocusReason);
 }
 
-void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
+void DossierView::opened(std::unique_ptr<editing::DossierEditor> editor, bool laidOut) {
   editor_ = std::move(editor);
   saves_ = std::make_unique<SaveQueue>(session_.store(), this, [this](const std::string& message) {
     saveFailed_ = true;
@@ -441,14 +442,14 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
   editor_->onChange = [this] { scheduleRefresh(); };
   HaloActions actions;
   actions.quickAdd = [this](std::string_view kind, const doc::RelativeFields& fields) { quickAdd(kind, fields); };
-  actions.startLink = [this](PendingLink link) {
+  actions.startLink = [this](editing::PendingLink link) {
     editor_->startLink(std::move(link));
     scheduleRefresh();
   };
   actions.rename = [this] { editor_->startRenaming(); };
   actions.cycleGender = [this] {
     if (const doc::Node* person = editor_->selectedPerson())
-      editor_->setGender(nextGender(doc::textOf(doc::identityOf(*person).gender)));
+      editor_->setGender(editing::nextGender(doc::textOf(doc::identityOf(*person).gender)));
   };
   actions.togglePin = [this] { editor_->togglePin(); };
   actions.toggleLayer = [this] { editor_->toggleSelectedLayer(); };
@@ -456,7 +457,7 @@ void DossierView::opened(std::unique_ptr<DossierEditor> editor, bool laidOut) {
     // The button goes with the actions bar: the keyboard carries on in the record.
     editor_->openInspector();
     redrawNow();
-    if (DossierPanel* record = overlayPanel(OverlayPanel::Person); record && record->isVisible())
+    if (DossierPanel* record = overlayPanel(editing::OverlayPanel::Person); record && record->isVisible())
       record->setFocus(Qt::TabFocusReason);
   };
   actions.deletePerson = [this] { deletePerson(); };
@@ -568,7 +569,7 @@ QString DossierView::title() const {
 void DossierView::refresh() {
   refreshPending_ = false;
   if (!editor_) return;
-  DisplayOptions options;
+  editing::DisplayOptions options;
   options.anonymityMode = editor_->anonymityMode();
   options.measured = canvas_->measuredSizes();
   options.hidden = editor_->hiddenNodes();
@@ -576,10 +577,10 @@ void DossierView::refresh() {
   // after it), typing in a line's fields that line, not the genogram.
   options.analysis = editor_->analysis();
   options.isolatedKey = editor_->isolatedItem();
-  const ChangeScope changes = editor_->takeChanges();
-  const DisplayChange change =
+  const editing::ChangeScope changes = editor_->takeChanges();
+  const editing::DisplayChange change =
       display_.update(editor_->document(), options, changes.whole, changes.persons, changes.lines);
-  const DisplayLists& lists = display_.lists();
+  const editing::DisplayLists& lists = display_.lists();
   CanvasContent content;
   content.frames = lists.frames;
   content.marks = lists.marks;
@@ -776,29 +777,29 @@ void DossierView::placeOverlays() {
 // ---------------------------------------------------------------------------
 // Side panels
 
-void DossierView::installOverlay(OverlayPanel kind, DossierPanel* panel) {
+void DossierView::installOverlay(editing::OverlayPanel kind, DossierPanel* panel) {
   panel->hide();
   overlays_[kind] = panel;
 }
 
-void DossierView::installColumn(ColumnPanel kind, DossierPanel* panel) {
+void DossierView::installColumn(editing::ColumnPanel kind, DossierPanel* panel) {
   panel->hide();
   static_cast<QHBoxLayout*>(body_->layout())->addWidget(panel);
   columns_[kind] = panel;
 }
 
-DossierPanel* DossierView::overlayPanel(OverlayPanel kind) const {
+DossierPanel* DossierView::overlayPanel(editing::OverlayPanel kind) const {
   const auto found = overlays_.find(kind);
   return found == overlays_.end() ? nullptr : found->second;
 }
 
-DossierPanel* DossierView::columnPanel(ColumnPanel kind) const {
+DossierPanel* DossierView::columnPanel(editing::ColumnPanel kind) const {
   const auto found = columns_.find(kind);
   return found == columns_.end() ? nullptr : found->second;
 }
 
 void DossierView::placePanels() {
-  const ShownPanels next = editor_->shownPanels();
+  const editing::ShownPanels next = editor_->shownPanels();
   for (auto& [kind, panel] : overlays_) {
     if (kind == next.overlay) continue;
     if (panel->isVisible()) {
@@ -879,7 +880,7 @@ void DossierView::pressedOutside(QWidget* target) {
 // ---------------------------------------------------------------------------
 // Flows
 
-void DossierView::showResult(const EditResult& result) {
+void DossierView::showResult(const editing::EditResult& result) {
   if (result.alert) {
     qWarning("%s", result.alert->c_str());
     dialogs_.alert(this, QString::fromStdString(*result.alert));
@@ -888,7 +889,7 @@ void DossierView::showResult(const EditResult& result) {
 }
 
 void DossierView::quickAdd(std::string_view kind, const doc::RelativeFields& fields) {
-  const EditResult result = editor_->quickAdd(kind, fields);
+  const editing::EditResult result = editor_->quickAdd(kind, fields);
   reveal_ = result.newPersonId;
   showResult(result);
 }
@@ -955,11 +956,11 @@ void DossierView::exportBackup() {
 PrintInputs DossierView::printInputs() const {
   PrintInputs inputs;
   if (!editor_) return inputs;
-  DisplayOptions options;
+  editing::DisplayOptions options;
   options.anonymityMode = editor_->anonymityMode();
   options.measured = canvas_->measuredSizes();
   options.hidden = editor_->hiddenNodes();
-  DisplayLists lists = displayLists(editor_->document(), options);
+  editing::DisplayLists lists = editing::displayLists(editor_->document(), options);
   inputs.nodes = std::move(lists.nodes);
   inputs.edges = std::move(lists.edges);
   inputs.title = titleName();
@@ -988,10 +989,10 @@ void DossierView::exportImage(ImageFormat format) {
 void DossierView::openEventsPage() {
   if (!editor_ || OutputPage::openOver(this)) return;
   // Every event, the folded branches' included, with the names as shown.
-  DisplayOptions options;
+  editing::DisplayOptions options;
   options.anonymityMode = editor_->anonymityMode();
   options.measured = canvas_->measuredSizes();
-  DisplayLists lists = displayLists(editor_->document(), options);
+  editing::DisplayLists lists = editing::displayLists(editor_->document(), options);
   const bool anonymised = clinical::isActiveAnonymity(editor_->anonymityMode());
   std::string name = titleName();
   app::openEventsPage(this, {std::move(lists.nodes), std::move(lists.edges), name, anonymised},
@@ -1049,7 +1050,7 @@ void DossierView::linkHalfSiblings() {
   doc::Document after;
   after.nodes.resize(editor_->document().nodes.size());
   after.edges.resize(editor_->document().edges.size() - plan.retirees.size() + plan.newEdges.size());
-  if (const auto motif = countLimitRefusal(editor_->document(), after)) {
+  if (const auto motif = editing::countLimitRefusal(editor_->document(), after)) {
     dialogs_.alert(this, text("canevas.err.creerLien", {{"motif", *motif}}));
     return;
   }
@@ -1145,29 +1146,29 @@ bool DossierView::handleKey(QKeyEvent* event) {
       return true;
     }
     if (halo_->closeMenus()) return true;
-    if (shown_.overlay == OverlayPanel::Person) {
-      overlayPanel(OverlayPanel::Person)->commitPending();
+    if (shown_.overlay == editing::OverlayPanel::Person) {
+      overlayPanel(editing::OverlayPanel::Person)->commitPending();
       editor_->closeInspector();
       return true;
     }
-    if (shown_.overlay == OverlayPanel::Household) {
+    if (shown_.overlay == editing::OverlayPanel::Household) {
       editor_->closeHousehold();
       return true;
     }
-    if (shown_.overlay == OverlayPanel::Link) {
+    if (shown_.overlay == editing::OverlayPanel::Link) {
       // The line's panel goes with its selection, as on a press outside;
       // the keyboard goes back to the canvas.
-      overlayPanel(OverlayPanel::Link)->commitPending();
+      overlayPanel(editing::OverlayPanel::Link)->commitPending();
       editor_->clearSelection();
       refresh();
       canvas_->setFocus(Qt::OtherFocusReason);
       return true;
     }
-    if (shown_.column == ColumnPanel::Layers) {
+    if (shown_.column == editing::ColumnPanel::Layers) {
       editor_->setLayersOpen(false);
       return true;
     }
-    if (shown_.column == ColumnPanel::Analysis) {
+    if (shown_.column == editing::ColumnPanel::Analysis) {
       // First the isolated item, then the panel.
       if (!editor_->releaseIsolation()) editor_->setAnalysisOpen(false);
       return true;

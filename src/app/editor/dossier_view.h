@@ -19,11 +19,11 @@
 #include <optional>
 #include <string>
 
-#include "app/editor/display_lists.h"
-#include "app/editor/dossier_editor.h"
 #include "app/kit/texts.h"
 #include "app/output/image_export.h"
 #include "core/exchange/export_check.h"
+#include "editing/display_lists.h"
+#include "editing/dossier_editor.h"
 
 class QLabel;
 class QTimer;
@@ -61,7 +61,7 @@ class DossierView : public QWidget {
   ~DossierView() override;
 
   bool loaded() const { return editor_ != nullptr; }
-  DossierEditor* editor() const { return editor_.get(); }
+  editing::DossierEditor* editor() const { return editor_.get(); }
   CanvasView* canvas() const { return canvas_; }
   Halo* halo() const { return halo_; }
   bool saveFailed() const { return saveFailed_; }
@@ -115,12 +115,12 @@ class DossierView : public QWidget {
   bool confirm(const QString& question) { return dialogs_.confirm(this, question); }
   void alert(const QString& message) { dialogs_.alert(this, message); }
   // Shows a refusal, if any, and redraws.
-  void showResult(const EditResult& result);
+  void showResult(const editing::EditResult& result);
 
   // ---- side panels
   // The panel of that kind, once the dossier is loaded and if one is made.
-  DossierPanel* overlayPanel(OverlayPanel kind) const;
-  DossierPanel* columnPanel(ColumnPanel kind) const;
+  DossierPanel* overlayPanel(editing::OverlayPanel kind) const;
+  DossierPanel* columnPanel(editing::ColumnPanel kind) const;
   // The canvas area: where overlays stand (the canvas narrows for columns).
   QWidget* canvasArea() const { return region_; }
 
@@ -144,7 +144,7 @@ class DossierView : public QWidget {
   void buildHeader();
   void buildCanvasRegion();
   void load();
-  void opened(std::unique_ptr<DossierEditor> editor, bool laidOut);
+  void opened(std::unique_ptr<editing::DossierEditor> editor, bool laidOut);
   // A dossier that cannot be read: said in place of the genogram (which
   // dossier, what to do), the way back to the list at hand.
   void showOpeningFailure();
@@ -168,8 +168,8 @@ class DossierView : public QWidget {
   void elideTitle();
   // Made in their own file, one line per panel module.
   void installPanels();
-  void installOverlay(OverlayPanel kind, DossierPanel* panel);
-  void installColumn(ColumnPanel kind, DossierPanel* panel);
+  void installOverlay(editing::OverlayPanel kind, DossierPanel* panel);
+  void installColumn(editing::ColumnPanel kind, DossierPanel* panel);
   // Shows the panels the editor names, hides the others.
   void placePanels();
   // Pans the canvas, once per selection shown, so that the person or line
@@ -191,9 +191,9 @@ class DossierView : public QWidget {
   std::function<void()> back_;
   ViewDialogs dialogs_;
   TextBindings texts_;
-  std::unique_ptr<DossierEditor> editor_;
+  std::unique_ptr<editing::DossierEditor> editor_;
   std::unique_ptr<SaveQueue> saves_;
-  DisplayCache display_;
+  editing::DisplayCache display_;
 
   QWidget* header_ = nullptr;
   QPushButton* backButton_ = nullptr;
@@ -216,9 +216,9 @@ class DossierView : public QWidget {
   QLabel* bannerText_ = nullptr;
   QPushButton* bannerCancel_ = nullptr;
   QTimer* backupTimer_ = nullptr;
-  std::map<OverlayPanel, DossierPanel*> overlays_;
-  std::map<ColumnPanel, DossierPanel*> columns_;
-  ShownPanels shown_;
+  std::map<editing::OverlayPanel, DossierPanel*> overlays_;
+  std::map<editing::ColumnPanel, DossierPanel*> columns_;
+  editing::ShownPanels shown_;
 
   bool refreshPending_ = false;
   bool saveFailed_ = false;

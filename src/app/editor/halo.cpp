@@ -48,7 +48,7 @@ void setDisabledReason(QToolButton* button, const std::optional<doc::Refusal>& b
 
 }  // namespace
 
-Halo::Halo(DossierEditor& editor, CanvasView& canvas, QWidget* host, HaloActions actions)
+Halo::Halo(editing::DossierEditor& editor, CanvasView& canvas, QWidget* host, HaloActions actions)
     : QObject(host), editor_(editor), canvas_(canvas), host_(host), actions_(std::move(actions)) {
   build();
   texts_.bind([this] { retranslate(); });

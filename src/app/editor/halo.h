@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor/dossier_editor.h"
+#include "editing/dossier_editor.h"
 #include "app/kit/texts.h"
 
 class QMenu;
@@ -34,7 +34,7 @@ class CanvasView;
 // What the halo's buttons ask of the dossier view.
 struct HaloActions {
   std::function<void(std::string_view kind, const doc::RelativeFields& fields)> quickAdd;
-  std::function<void(PendingLink link)> startLink;
+  std::function<void(editing::PendingLink link)> startLink;
   std::function<void()> rename;
   std::function<void()> cycleGender;
   std::function<void()> togglePin;
@@ -50,7 +50,7 @@ class Halo : public QObject {
 
  public:
   // The toolbars are children of `host`, which must lie over the canvas.
-  Halo(DossierEditor& editor, CanvasView& canvas, QWidget* host, HaloActions actions);
+  Halo(editing::DossierEditor& editor, CanvasView& canvas, QWidget* host, HaloActions actions);
   ~Halo() override;
 
   // Follows the selection, the document and the viewport.
@@ -83,7 +83,7 @@ class Halo : public QObject {
   void popUp(QMenu* menu, QToolButton* anchor, bool above);
   doc::RelativeFields quickFields(std::string_view kind) const;
 
-  DossierEditor& editor_;
+  editing::DossierEditor& editor_;
   CanvasView& canvas_;
   QPointer<QWidget> host_;
   HaloActions actions_;

@@ -112,13 +112,13 @@ LinkInspector::LinkInspector(editor::DossierView& view, QWidget* parent)
 }
 
 const doc::Edge* LinkInspector::line() const {
-  const editor::DossierEditor* editor = view().editor();
+  const editing::DossierEditor* editor = view().editor();
   if (!editor || !editor->selectedEdgeId()) return nullptr;
   return doc::findEdge(editor->document().edges, *editor->selectedEdgeId());
 }
 
 void LinkInspector::setField(std::string_view field, const std::string& value) {
-  if (editor::DossierEditor* editor = view().editor()) editor->setEdgeField(field, value);
+  if (editing::DossierEditor* editor = view().editor()) editor->setEdgeField(field, value);
 }
 
 void LinkInspector::build() {
@@ -200,7 +200,7 @@ void LinkInspector::build() {
     if (!value.empty()) setField("emotionalType", value);
   });
   connect(createLink_, &QPushButton::clicked, this, [this] {
-    editor::DossierEditor* editor = view().editor();
+    editing::DossierEditor* editor = view().editor();
     if (!editor || !sheet_.affectivePair) return;
     const auto [a, b] = *sheet_.affectivePair;
     view().showResult(editor->addAffectiveLink(a, b, sheet_.quality));
@@ -320,14 +320,15 @@ void LinkInspector::build() {
   chronologyLabel_ = makeLabel(chronologyBlock, Role::FieldLabel);
   ChronologyEditor::Handlers handlers;
   handlers.add = [this] {
-    if (editor::DossierEditor* editor = view().editor()) editor->addTimelineEvent({doc::TimelineOwner::Kind::kEdge, edgeId_});
+    if (editing::DossierEditor* editor = view().editor())
+      editor->addTimelineEvent({doc::TimelineOwner::Kind::kEdge, edgeId_});
   };
   handlers.update = [this](std::size_t position, const std::string& field, const std::string& value) {
-    if (editor::DossierEditor* editor = view().editor())
+    if (editing::DossierEditor* editor = view().editor())
       editor->updateTimelineEvent({doc::TimelineOwner::Kind::kEdge, edgeId_}, position, field, value);
   };
   handlers.remove = [this](std::size_t position) {
-    if (editor::DossierEditor* editor = view().editor())
+    if (editing::DossierEditor* editor = view().editor())
       editor->deleteTimelineEvent({doc::TimelineOwner::Kind::kEdge, edgeId_}, position);
   };
   chronology_ = new ChronologyEditor(ChronologyEditor::Form::Link, std::move(handlers), chronologyBlock);
@@ -417,7 +418,7 @@ void LinkInspector::fillDirections() {
 
 void LinkInspector::refresh() {
   const doc::Edge* edge = line();
-  const editor::DossierEditor* editor = view().editor();
+  const editing::DossierEditor* editor = view().editor();
   if (!edge || !editor) return;
   const doc::Document& document = editor->document();
   if (edge->id != edgeId_) {

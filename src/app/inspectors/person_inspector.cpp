@@ -112,7 +112,7 @@ void PersonInspector::build() {
   connect(delete_, &QPushButton::clicked, this, [this] { view().deleteSelection(); });
   addCloseButton(QString(), QString());
   connect(this, &SidePanel::closeRequested, this, [this] {
-    if (DossierEditor* editor = view().editor()) editor->closeInspector();
+    if (editing::DossierEditor* editor = view().editor()) editor->closeInspector();
   });
 
   QVBoxLayout* column = body();
@@ -120,7 +120,7 @@ void PersonInspector::build() {
   patient_ = new QCheckBox(bodyWidget());
   patient_->setObjectName("patientBox");
   connect(patient_, &QCheckBox::clicked, this, [this](bool on) {
-    if (DossierEditor* editor = view().editor()) editor->setPatient(on);
+    if (editing::DossierEditor* editor = view().editor()) editor->setPatient(on);
   });
   column->addWidget(patient_);
 
@@ -160,7 +160,7 @@ void PersonInspector::build() {
     box->setIconSize(QSize(14, 14));
     const std::string condition(doc::kConditions[i]);
     connect(box, &QCheckBox::clicked, this, [this, condition](bool on) {
-      DossierEditor* editor = view().editor();
+      editing::DossierEditor* editor = view().editor();
       const doc::Node* person = editor ? editor->selectedPerson() : nullptr;
       if (!person) return;
       const auto& current = doc::identityOf(*person).clinical;
@@ -224,13 +224,13 @@ void PersonInspector::build() {
     return doc::TimelineOwner{doc::TimelineOwner::Kind::kPerson, personId_};
   };
   chronologyHandlers.add = [this, owner] {
-    if (DossierEditor* editor = view().editor()) editor->addTimelineEvent(owner());
+    if (editing::DossierEditor* editor = view().editor()) editor->addTimelineEvent(owner());
   };
   chronologyHandlers.update = [this, owner](std::size_t position, const std::string& field, const std::string& value) {
-    if (DossierEditor* editor = view().editor()) editor->updateTimelineEvent(owner(), position, field, value);
+    if (editing::DossierEditor* editor = view().editor()) editor->updateTimelineEvent(owner(), position, field, value);
   };
   chronologyHandlers.remove = [this, owner](std::size_t position) {
-    if (DossierEditor* editor = view().editor()) editor->deleteTimelineEvent(owner(), position);
+    if (editing::DossierEditor* editor = view().editor()) editor->deleteTimelineEvent(owner(), position);
   };
   chronology_ = new inspectors::ChronologyEditor(inspectors::ChronologyEditor::Form::Person,
                                                  std::move(chronologyHandlers), chronologySection_);
@@ -342,11 +342,11 @@ void PersonInspector::retranslate() {
 }
 
 void PersonInspector::writeText(const char* group, const char* field, const QString& value) {
-  if (DossierEditor* editor = view().editor()) editor->updatePersonField(group, field, value.toStdString());
+  if (editing::DossierEditor* editor = view().editor()) editor->updatePersonField(group, field, value.toStdString());
 }
 
 void PersonInspector::writeFlag(const char* field, bool value) {
-  if (DossierEditor* editor = view().editor()) editor->updatePersonField("identity", field, value);
+  if (editing::DossierEditor* editor = view().editor()) editor->updatePersonField("identity", field, value);
 }
 
 void PersonInspector::hideEvent(QHideEvent* event) {
@@ -355,7 +355,7 @@ void PersonInspector::hideEvent(QHideEvent* event) {
 }
 
 void PersonInspector::refresh() {
-  const DossierEditor* editor = view().editor();
+  const editing::DossierEditor* editor = view().editor();
   const doc::Node* person = editor ? editor->selectedPerson() : nullptr;
   if (!person) return;
   const doc::PersonMetadata& metadata = doc::metadataOf(*person);

@@ -146,7 +146,7 @@ QPushButton* RelationMenu::kindButton(std::string_view kind) const {
 }
 
 void RelationMenu::refresh() {
-  const DossierEditor* editor = view_.editor();
+  const editing::DossierEditor* editor = view_.editor();
   const doc::Node* person = editor ? editor->selectedPerson() : nullptr;
   if (!person) return;
   if (person->id != personId_) {
@@ -176,7 +176,7 @@ void RelationMenu::reset() {
 }
 
 void RelationMenu::choose(const std::string& kind) {
-  const DossierEditor* editor = view_.editor();
+  const editing::DossierEditor* editor = view_.editor();
   if (!editor || !editor->selectedPerson()) return;
   const doc::Document& document = editor->document();
   const doc::RelativeGuard guard = doc::relativeGuard(kind, personId_, document.nodes, document.edges);
@@ -204,7 +204,7 @@ void RelationMenu::choose(const std::string& kind) {
 }
 
 void RelationMenu::openForm(std::optional<std::string> optionField, std::optional<std::string> optionId) {
-  const DossierEditor* editor = view_.editor();
+  const editing::DossierEditor* editor = view_.editor();
   const doc::Node* person = editor ? editor->selectedPerson() : nullptr;
   if (!person) return;
   optionField_ = std::move(optionField);
@@ -234,7 +234,7 @@ void RelationMenu::updateCreate() {
 }
 
 void RelationMenu::submit() {
-  DossierEditor* editor = view_.editor();
+  editing::DossierEditor* editor = view_.editor();
   if (!editor || kind_.empty() || !create_->isEnabled()) return;
   doc::RelativeFields fields;
   fields.firstName = firstName_->text().toStdString();
@@ -245,7 +245,7 @@ void RelationMenu::submit() {
   if (asksSymbol(kind_)) fields.lifeSymbol = symbol_->currentData().toString().toStdString();
   if (optionField_ == "sharedParentId") fields.sharedParentId = optionId_;
   else if (optionField_ == "unionId") fields.unionId = optionId_;
-  const EditResult result = editor->addRelative(kind_, fields);
+  const editing::EditResult result = editor->addRelative(kind_, fields);
   view_.showResult(result);
   if (result.changed) reset();
 }

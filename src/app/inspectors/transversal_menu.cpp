@@ -111,7 +111,7 @@ void TransversalMenu::reset() {
 }
 
 void TransversalMenu::refresh() {
-  const DossierEditor* editor = view_.editor();
+  const editing::DossierEditor* editor = view_.editor();
   const doc::Node* person = editor ? editor->selectedPerson() : nullptr;
   if (!person) return;
   if (person->id != personId_) {
@@ -145,7 +145,7 @@ void TransversalMenu::fillPersons() {
 }
 
 void TransversalMenu::updatePlan(bool resetUnion) {
-  const DossierEditor* editor = view_.editor();
+  const editing::DossierEditor* editor = view_.editor();
   if (!editor) return;
   const std::string chosen = chosenPerson();
   const std::string nature = chosenNature();
@@ -185,11 +185,11 @@ void TransversalMenu::updatePlan(bool resetUnion) {
 }
 
 void TransversalMenu::submit() {
-  DossierEditor* editor = view_.editor();
+  editing::DossierEditor* editor = view_.editor();
   const std::string chosen = chosenPerson();
   if (!editor || chosen.empty() || plan_.refusal) return;
   const std::string nature = chosenNature();
-  EditResult result;
+  editing::EditResult result;
   if (nature == doc::nature::kEnfantDe || nature == doc::nature::kParentDe) {
     std::optional<std::string> unionId;
     if (union_->isVisibleTo(form_) && union_->count() > 0) unionId = union_->currentData().toString().toStdString();

@@ -99,7 +99,7 @@ PanelRowButton* AnalysisPanel::itemButton(const QString& key) const {
 }
 
 void AnalysisPanel::refresh() {
-  editor::DossierEditor* editor = view().editor();
+  editing::DossierEditor* editor = view().editor();
   if (!editor) return;
   const clinical::AnalysisResult* result = editor->analysis();
   if (!result) return;

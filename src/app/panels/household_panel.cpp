@@ -75,7 +75,7 @@ HouseholdPanel::HouseholdPanel(editor::DossierView& owner, QWidget* parent)
 }
 
 void HouseholdPanel::refresh() {
-  const editor::DossierEditor* editor = view().editor();
+  const editing::DossierEditor* editor = view().editor();
   if (!editor || !editor->selectedHousehold()) return;
   const std::string& key = *editor->selectedHousehold();
   const std::vector<const doc::Node*> members = clinical::householdMembers(editor->document().nodes, key);

@@ -59,7 +59,7 @@ LayersPanel::LayersPanel(editor::DossierView& owner, QWidget* parent)
 }
 
 void LayersPanel::refresh() {
-  const editor::DossierEditor* editor = view().editor();
+  const editing::DossierEditor* editor = view().editor();
   if (!editor) return;
   const std::vector<clinical::LayerRow> rows = clinical::layerRows(editor->layers(), editor->folded());
   // The rows say the name, the count and the state of each layer: they are

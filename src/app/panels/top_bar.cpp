@@ -13,7 +13,7 @@ TopBarTools::TopBarTools(editor::DossierView& view, QWidget* header, QWidget* ho
   search_ = new SearchField(
       host,
       [this]() -> const std::vector<doc::Node>* {
-        const editor::DossierEditor* editor = view_.editor();
+        const editing::DossierEditor* editor = view_.editor();
         return editor ? &editor->document().nodes : nullptr;
       },
       header);
@@ -59,7 +59,7 @@ TopBarTools::TopBarTools(editor::DossierView& view, QWidget* header, QWidget* ho
 }
 
 void TopBarTools::refresh() {
-  const editor::DossierEditor* editor = view_.editor();
+  const editing::DossierEditor* editor = view_.editor();
   const bool loaded = editor != nullptr;
   for (QWidget* w : std::initializer_list<QWidget*>{search_, layers_, analysis_}) w->setEnabled(loaded);
   const std::size_t folded = loaded ? editor->foldedCount() : 0;

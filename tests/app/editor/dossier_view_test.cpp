@@ -302,7 +302,7 @@ class DossierViewTest : public QObject {
     // A third parent is refused by the rules before anything changes.
     const doc::Document before = open.editor().document();
     open.view->editor()->selectPerson("patient");
-    const EditResult refused = open.editor().addRelative("pere", {});
+    const editing::EditResult refused = open.editor().addRelative("pere", {});
     QVERIFY(refused.alert);
     QCOMPARE(open.editor().document(), before);
 

@@ -92,7 +92,7 @@ struct OpenDossier {
     if (!view->loaded()) ready.wait(20000);
   }
 
-  DossierEditor& editor() { return *view->editor(); }
+  editing::DossierEditor& editor() { return *view->editor(); }
   doc::DossierRecord stored() {
     view->flush();
     return *doc::recordFromJson(*session->store().readDossier(id));

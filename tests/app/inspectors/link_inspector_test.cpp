@@ -30,7 +30,7 @@
 namespace geno::app::inspectors {
 
 using editor::DossierView;
-using editor::OverlayPanel;
+using editing::OverlayPanel;
 
 namespace {
 
@@ -72,9 +72,9 @@ class LinkInspectorTest : public QObject {
       if (!view->loaded()) ready.wait(20000);
     }
 
-    editor::DossierEditor& editor() { return *view->editor(); }
+    editing::DossierEditor& editor() { return *view->editor(); }
     const doc::Document& document() { return editor().document(); }
-    editor::DossierPanel* panel() { return view->overlayPanel(OverlayPanel::Link); }
+    editor::DossierPanel* panel() { return view->overlayPanel(editing::OverlayPanel::Link); }
     template <typename T>
     T* get(const char* name) {
       T* widget = panel()->findChild<T*>(QLatin1String(name));

@@ -71,7 +71,7 @@ class PersonInspectorTest : public QObject {
   using Open = test::OpenDossier;
 
   static PersonInspector* inspector(Open& open) {
-    return static_cast<PersonInspector*>(open.view->overlayPanel(OverlayPanel::Person));
+    return static_cast<PersonInspector*>(open.view->overlayPanel(editing::OverlayPanel::Person));
   }
   static void openRecord(Open& open, const std::string& id) {
     Q_EMIT open.view->canvas()->personDoubleClicked(id);

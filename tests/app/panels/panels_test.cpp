@@ -33,10 +33,10 @@
 
 namespace geno::app::panels {
 
-using editor::ColumnPanel;
-using editor::DossierEditor;
+using editing::ColumnPanel;
+using editing::DossierEditor;
 using editor::DossierView;
-using editor::OverlayPanel;
+using editing::OverlayPanel;
 
 namespace {
 
@@ -65,7 +65,7 @@ struct Open {
     if (!view->loaded()) ready.wait(20000);
   }
 
-  DossierEditor& editor() { return *view->editor(); }
+  editing::DossierEditor& editor() { return *view->editor(); }
   TopBarTools& bar() { return *view->topBar(); }
   void settle() {
     view->flush();
@@ -76,8 +76,8 @@ struct Open {
       if (doc::isPerson(n) && doc::textOf(doc::identityOf(n).firstName) == firstName) return n.id;
     return {};
   }
-  QWidget* column(ColumnPanel kind) { return view->columnPanel(kind); }
-  QWidget* overlay(OverlayPanel kind) { return view->overlayPanel(kind); }
+  QWidget* column(editing::ColumnPanel kind) { return view->columnPanel(kind); }
+  QWidget* overlay(editing::OverlayPanel kind) { return view->overlayPanel(kind); }
   template <typename W>
   W* find(QWidget* in, const char* name) {
     return in->findChild<W*>(QLatin1String(name));
@@ -141,7 +141,7 @@ class PanelsTest : public QObject {
     Open open(QSize(900, 600));
     open.bar().analysisButton()->click();
     open.settle();
-    QWidget* panel = open.column(ColumnPanel::Analysis);
+    QWidget* panel = open.column(editing::ColumnPanel::Analysis);
     QVERIFY(panel && panel->isVisible());
     QCOMPARE(panel->width(), 300);
     QCOMPARE(panel->property("visite").toString(), QStringLiteral("volet-analyse"));
@@ -221,12 +221,12 @@ class PanelsTest : public QObject {
     Open open;
     open.bar().analysisButton()->click();
     open.settle();
-    auto* shown = open.find<TextRows>(open.column(ColumnPanel::Analysis), "familyTimeline");
+    auto* shown = open.find<TextRows>(open.column(editing::ColumnPanel::Analysis), "familyTimeline");
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->accessibleName(), QString::fromStdString(i18n::translate("analyse.panneau.chronologie")));
     QVERIFY(shown->accessibleDescription().contains(QStringLiteral("15/04/2020 — Décès de Jean")));
     QCOMPARE(shown->height(), shown->heightForWidth(shown->width()));
-    auto* links = open.find<TextRows>(open.column(ColumnPanel::Analysis), "notableLinks");
+    auto* links = open.find<TextRows>(open.column(editing::ColumnPanel::Analysis), "notableLinks");
     QVERIFY(links && links->isVisible());
     QVERIFY(links->accessibleDescription().split(QChar('\n')).contains(QStringLiteral("Lien rompu : Jean ⇸ Éric")));
   }
@@ -235,7 +235,7 @@ class PanelsTest : public QObject {
     Open open;
     open.bar().layersButton()->click();
     open.settle();
-    QWidget* panel = open.column(ColumnPanel::Layers);
+    QWidget* panel = open.column(editing::ColumnPanel::Layers);
     QVERIFY(panel && panel->isVisible());
     QVERIFY(open.bar().layersButton()->isChecked());
     const std::string alex = open.idOf("Alex");
@@ -272,7 +272,7 @@ class PanelsTest : public QObject {
     Open open;
     Q_EMIT open.view->canvas()->frameClicked("Foyer de Camille");
     open.settle();
-    auto* panel = qobject_cast<HouseholdPanel*>(open.overlay(OverlayPanel::Household));
+    auto* panel = qobject_cast<HouseholdPanel*>(open.overlay(editing::OverlayPanel::Household));
     QVERIFY(panel && panel->isVisible());
     QCOMPARE(open.view->canvas()->content().selectedFrameId, std::optional<std::string>("foyer:Foyer de Camille"));
     QVERIFY(labelsIn(panel).contains(QStringLiteral("4 personnes sous le même toit.")));
@@ -348,13 +348,15 @@ class PanelsTest : public QObject {
         shoot(open, QStringLiteral("analyse"));
         {
           // The end of the panel: the patterns, the notable links and the timeline.
-          auto* panel = qobject_cast<SidePanel*>(open.column(ColumnPanel::Analysis));
+          auto* panel = qobject_cast<SidePanel*>(open.column(editing::ColumnPanel::Analysis));
           open.settle();
           panel->scrollArea()->verticalScrollBar()->setValue(panel->scrollArea()->verticalScrollBar()->maximum());
           shoot(open, QStringLiteral("analyse-fin"));
           panel->scrollArea()->verticalScrollBar()->setValue(0);
         }
-        qobject_cast<AnalysisPanel*>(open.column(ColumnPanel::Analysis))->itemButton(QStringLiteral("rompu"))->click();
+        qobject_cast<AnalysisPanel*>(open.column(editing::ColumnPanel::Analysis))
+            ->itemButton(QStringLiteral("rompu"))
+            ->click();
         shoot(open, QStringLiteral("analyse-isolee"));
         open.bar().layersButton()->click();
         open.editor().toggleLayer(open.idOf("Alex"));

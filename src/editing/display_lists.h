@@ -18,7 +18,7 @@
 #include "core/clinical/households.h"
 #include "core/document/model.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 
 struct DisplayOptions {
   std::string anonymityMode = "aucun";
@@ -88,4 +88,4 @@ class DisplayCache {
   std::unordered_map<std::string, std::size_t> edgeIndex_;
 };
 
-}  // namespace geno::app::editor
+}  // namespace geno::editing

@@ -7,11 +7,11 @@
 
 #include <chrono>
 
-#include "app/editor/dossier_editor.h"
+#include "editing/dossier_editor.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -151,4 +151,4 @@ TEST(DossierEditorLines, TheEmotionalLinkMadeFromALineIsSelected) {
 }
 
 }  // namespace
-}  // namespace geno::app::editor
+}  // namespace geno::editing

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/editor/dossier_editor.h"
+#include "editing/dossier_editor.h"
 #include "core/document/graph.h"
 #include "core/document/kinship_operations.h"
 #include "core/i18n/messages.h"
 #include "core/layout/invariants.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -180,4 +180,4 @@ TEST(LayoutWalk, EveryStepOfAnInterviewDrawsOnlyTrueTies) {
 }
 
 }  // namespace
-}  // namespace geno::app::editor
+}  // namespace geno::editing

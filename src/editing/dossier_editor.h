@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/editor/history.h"
+#include "editing/history.h"
 #include "core/clinical/analysis.h"
 #include "core/clinical/layers.h"
 #include "core/base/iso_time.h"
@@ -25,7 +25,7 @@
 #include "core/document/model.h"
 #include "core/document/timeline.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 
 // A value of the person record: a text, a flag, or the list of clinical
 // conditions.
@@ -312,4 +312,4 @@ class DossierEditor {
 // The next gender of the halo's cycle: homme → femme → none → homme.
 std::string nextGender(std::string_view gender);
 
-}  // namespace geno::app::editor
+}  // namespace geno::editing

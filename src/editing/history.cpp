@@ -1,6 +1,6 @@
-#include "app/editor/history.h"
+#include "editing/history.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 
 void UndoHistory::record(const doc::Document& current, const std::optional<std::string>& key, TimePoint now) {
   if (key && lastKey_ == key && now - lastTime_ < kCoalescing) {
@@ -32,4 +32,4 @@ std::optional<doc::Document> UndoHistory::redo(const doc::Document& current) {
   return next;
 }
 
-}  // namespace geno::app::editor
+}  // namespace geno::editing

@@ -1,4 +1,4 @@
-#include "app/editor/display_lists.h"
+#include "editing/display_lists.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "core/layout/kinship.h"
 #include "core/notation/line_description.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 namespace {
 
 // What a person's accessible name says of its analysis dots.
@@ -234,4 +234,4 @@ bool DisplayCache::patchLines(const doc::Document& document, const std::unordere
   return true;
 }
 
-}  // namespace geno::app::editor
+}  // namespace geno::editing

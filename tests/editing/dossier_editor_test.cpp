@@ -1,4 +1,4 @@
-#include "app/editor/dossier_editor.h"
+#include "editing/dossier_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "app/editor/display_lists.h"
+#include "editing/display_lists.h"
 #include "core/layout/kinship.h"
 #include "core/document/graph.h"
 #include "core/i18n/messages.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -654,4 +654,4 @@ TEST(DisplayCache, QualifyingALineGivesTheListsAFullTurnWouldGive) {
 }
 
 }  // namespace
-}  // namespace geno::app::editor
+}  // namespace geno::editing

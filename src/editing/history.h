@@ -14,7 +14,7 @@
 #include "core/base/iso_time.h"
 #include "core/document/model.h"
 
-namespace geno::app::editor {
+namespace geno::editing {
 
 class UndoHistory {
  public:
@@ -42,4 +42,4 @@ class UndoHistory {
   TimePoint lastTime_{};
 };
 
-}  // namespace geno::app::editor
+}  // namespace geno::editing
