@@ -232,7 +232,7 @@ struct CanvasView::Impl {
       lines.reset();
       lineNodes = std::move(nodes);
       lineEdges = content.edges;
-      lines = std::make_unique<notation::LineDrawing>(lineNodes, lineEdges);
+      lines = std::make_unique<notation::LineDrawing>(lineNodes, lineEdges, /*namesOnTwoLines=*/true);
       std::unordered_set<std::string> ids;
       for (std::size_t i : lines->paintingOrder()) {
         if (std::optional<notation::LinePiece> piece = lines->piece(i); piece && ids.insert(piece->edgeId).second)

@@ -43,8 +43,8 @@ constexpr double kDetourReach = 9;  // a zigzag's swing of 7 and half its width
 
 Marker abuseArrowMarker() { return {std::string(kAbuseArrow), 5, std::string(colour::kAbuse)}; }
 
-LineDrawing::LineDrawing(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges)
-    : edges_(edges), scene_(makeLineScene(nodes, edges)) {
+LineDrawing::LineDrawing(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, bool namesOnTwoLines)
+    : edges_(edges), scene_(makeLineScene(nodes, edges, namesOnTwoLines)) {
   displays_ = decorateLines(scene_);
   nodeIndex_.reserve(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) nodeIndex_.try_emplace(nodes[i].id, i);

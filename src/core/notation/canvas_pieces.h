@@ -46,7 +46,9 @@ class LineDrawing {
   // `edges` carry their display marks (couple data harmonised, kinship
   // marks). The drawing keeps views into both lists: keep them alive and
   // unchanged while it is used.
-  LineDrawing(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
+  // `namesOnTwoLines`: as the canvas draws names (lines under a row keep
+  // clear of a second name line).
+  LineDrawing(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges, bool namesOnTwoLines = false);
 
   // The indexes of the edges in painting order (emotional links, couples,
   // filiations, sibling bars, twins; list order within a kind), leaving out

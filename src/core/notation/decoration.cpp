@@ -538,7 +538,19 @@ void applyRowDetours(const LineScene& scene, EdgeDisplays& displays) {
     const double lower = std::max(source.position.y, target.position.y);
     rows[nearestInteger(lower)].push_back({i, {left + kPersonSize, right}});
   }
+  // The lanes of a row start under its deepest name, so that every lane
+  // keeps its order and none runs through a second name line.
+  std::map<long long, double> nameDrops;
+  if (!rows.empty()) {
+    for (const SceneNode& node : scene.nodes) {
+      if (node.nameDrop <= 0) continue;
+      double& drop = nameDrops[nearestInteger(node.position.y)];
+      drop = std::max(drop, node.nameDrop);
+    }
+  }
   for (auto& [row, lines] : rows) {
+    const auto dropped = nameDrops.find(row);
+    const double nameDrop = dropped == nameDrops.end() ? 0 : dropped->second;
     std::sort(lines.begin(), lines.end(), [&](const Detoured& a, const Detoured& b) {
       const double la = a.span.max - a.span.min;
       const double lb = b.span.max - b.span.min;
@@ -565,7 +577,7 @@ void applyRowDetours(const LineScene& scene, EdgeDisplays& displays) {
       }
       for (std::size_t k = from; k < to; ++k) {
         const int nesting = deepest - lines[k].lane;
-        displays[lines[k].edge].detour = {kDetourDepth + kDetourLaneStep * lines[k].lane,
+        displays[lines[k].edge].detour = {kDetourDepth + nameDrop + kDetourLaneStep * lines[k].lane,
                                           kDetourInset + kDetourInsetStep * std::min(nesting, kDetourInsetLevels),
                                           kDetourRiseStep * std::min(nesting, kDetourRiseLevels)};
       }

@@ -5,6 +5,7 @@
 
 #include "core/document/graph.h"
 #include "core/layout/kinship.h"
+#include "core/notation/person_symbol.h"
 
 namespace geno::notation {
 
@@ -17,7 +18,8 @@ LineKind lineKind(const doc::Edge& edge) {
   return LineKind::kEmotional;
 }
 
-LineScene makeLineScene(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges) {
+LineScene makeLineScene(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                        bool namesOnTwoLines) {
   LineScene scene;
   scene.nodes.reserve(nodes.size());
   std::unordered_map<std::string_view, int> index;
@@ -32,6 +34,7 @@ LineScene makeLineScene(const std::vector<doc::Node>& nodes, const std::vector<d
       const PersonShape shape = personShape(node);
       sceneNode.gender = shape.gender;
       sceneNode.lifeSymbol = shape.lifeSymbol;
+      if (namesOnTwoLines) sceneNode.nameDrop = nameDrop(doc::identityOf(node), true);
     }
     scene.nodes.push_back(sceneNode);
   }

@@ -29,6 +29,9 @@ struct SceneNode {
   bool isUnion = false;
   std::string_view gender;
   bool lifeSymbol = false;
+  // How far a name on two lines (the interactive canvas) reaches below the
+  // one-line name: lines routed under the row keep clear of it.
+  double nameDrop = 0;
   PersonShape shape() const { return {position, gender, lifeSymbol}; }
 };
 
@@ -50,7 +53,9 @@ struct LineScene {
   std::vector<SceneEdge> edges;  // in edge order
 };
 
-LineScene makeLineScene(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges);
+// `namesOnTwoLines`: the persons' names are drawn as the canvas draws them.
+LineScene makeLineScene(const std::vector<doc::Node>& nodes, const std::vector<doc::Edge>& edges,
+                        bool namesOnTwoLines = false);
 
 // Display-only values of one edge, computed by the decoration pass
 // (decoration.h). Zero / absent: not set.

@@ -11,6 +11,7 @@
 #include "core/notation/canvas_pieces.h"
 #include "core/notation/decoration.h"
 #include "core/notation/geometry.h"
+#include "core/notation/person_symbol.h"
 
 namespace geno::notation {
 namespace {
@@ -130,6 +131,26 @@ TEST(RowDetour, GoesUnderThePersonsBetweenItsEndsKeepingItsNotation) {
       EXPECT_EQ(ends, c.arrowsAtEnd);
     }
   }
+}
+
+// The canvas writes a long name on two lines: the run under the row goes
+// below the second line there, and stays where it was in the exported drawing.
+TEST(RowDetour, RunsBelowANameOnTwoLines) {
+  Family family;
+  family.person("a", 0);
+  family.person("b", 130, doc::gender::kFemme);
+  doc::identityFor(family.nodes.back()).firstName = "Marie-Charlotte";
+  doc::identityFor(family.nodes.back()).lastName = "Dupont-Aignan";
+  family.person("c", 260, doc::gender::kFemme);
+  family.link("a", "c", doc::structural::kNormal, "distante");
+  const auto lowest = [&](bool namesOnTwoLines) {
+    const LineDrawing drawing(family.nodes, family.edges, namesOnTwoLines);
+    const std::optional<LinePiece> piece = drawing.piece(0);
+    return std::ranges::max(piece->skeleton.front(), {}, &Point::y).y;
+  };
+  // The second name line's baseline stands at 74 + 13.2, its letters reach 3 below.
+  EXPECT_GT(lowest(true), 74 + kNameLineHeight + 3);
+  EXPECT_DOUBLE_EQ(lowest(true) - lowest(false), kNameLineHeight);
 }
 
 TEST(RowDetour, LinesBetweenOneRowsPersonsNestWithoutMeeting) {
