@@ -5,6 +5,7 @@
 #include <QPainterPathStroker>
 #include <QPen>
 #include <QPicture>
+#include <QStyleOptionGraphicsItem>
 #include <algorithm>
 #include <utility>
 
@@ -93,6 +94,15 @@ QPainterPath widened(const QPainterPath& path, double width) {
   return stroker.createStroke(path);
 }
 
+// The elements without their texts, at every depth.
+std::vector<Element> withoutTexts(std::vector<Element> elements) {
+  std::erase_if(elements, [](const Element& e) { return std::holds_alternative<notation::Text>(e.shape); });
+  for (Element& e : elements) {
+    if (auto* group = std::get_if<notation::Group>(&e.shape)) group->children = withoutTexts(std::move(group->children));
+  }
+  return elements;
+}
+
 bool sameButPosition(const doc::Node& a, const doc::Node& b) {
   return a.id == b.id && a.type == b.type && a.data == b.data && a.draggable == b.draggable && a.extra == b.extra;
 }
@@ -106,27 +116,57 @@ QRectF approximateBounds(const std::vector<Element>& elements) {
   return QRectF(QPointF(box.left, box.top), QPointF(box.right, box.bottom));
 }
 
-void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bounds) {
+bool paintsDetail(const QPainter& painter) {
+  const double ratio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+  return QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter.worldTransform()) * ratio >= kDetailZoom;
+}
+
+void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bounds, Far far) {
   prepareGeometryChange();
-  drawing_.elements = std::move(elements);
-  if (drawing_.markers.empty()) drawing_.markers.push_back(notation::abuseArrowMarker());
+  for (Recorded* form : {&near_, &far_}) {
+    form->picture = QPicture();
+    form->recorded = false;
+    if (form->drawing.markers.empty()) form->drawing.markers.push_back(notation::abuseArrowMarker());
+  }
+  near_.drawing.elements = std::move(elements);
+  far_.drawing.elements.clear();
+  farBuilt_ = false;
+  farForm_ = far;
   bounds_ = bounds;
   ++generation_;
-  picture_ = QPicture();
-  recorded_ = false;
   update();
 }
 
-void PaintedItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+void PaintedItem::Recorded::paint(QPainter& painter) {
   // Recorded once as painter commands (paths, not pixels): replaying them
-  // skips laying the glyphs out again and stays sharp at any scale.
-  if (!recorded_) {
-    QPainter recorder(&picture_);
-    paintElements(recorder, drawing_);
+  // skips laying the glyphs out again and stays sharp at any scale. Dashes
+  // stay the pen's: laid out as outlines, a long dashed line would be filled
+  // whole however little of it shows.
+  if (!recorded) {
+    QPainter recorder(&picture);
+    paintElements(recorder, drawing);
     recorder.end();
-    recorded_ = true;
+    recorded = true;
   }
-  painter->drawPicture(0, 0, picture_);
+  painter.drawPicture(0, 0, picture);
+}
+
+void PaintedItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
+  // From afar the far form is recorded and painted instead: the texts of a
+  // far view are never laid out.
+  if (farForm_ == Far::Same || paintsDetail(*painter)) {
+    near_.paint(*painter);
+  } else if (farForm_ == Far::Own) {
+    if (!farBuilt_) {
+      far_.drawing.elements = farElements();
+      farBuilt_ = true;
+    }
+    far_.paint(*painter);
+  }
+}
+
+std::size_t PaintedItem::pictureBytes() const {
+  return static_cast<std::size_t>(near_.picture.size()) + static_cast<std::size_t>(far_.picture.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -200,7 +240,7 @@ bool PersonItem::show(const doc::Node& node, const PersonLook& look) {
   const QRectF dotsRoom(widest.x - 4, widest.y - 4, widest.width + 8, widest.height + 8);
   const QRectF bounds =
       approximateBounds(elements).united(frameWithoutDots_.adjusted(-2, -2, 2, 2)).united(dotsRoom.adjusted(-2, -2, 2, 2));
-  setElements(std::move(elements), bounds);
+  setElements(std::move(elements), bounds, Far::Own);
   placeDots();
   return true;
 }
@@ -231,7 +271,7 @@ void AnalysisDotsItem::show(const std::vector<clinical::Mark>& marks, bool under
   const notation::DotsRow row = notation::analysisDotsRow(marks.size(), underBadges, nameDrop);
   const QRectF area(row.x - 2, row.y - 2, row.width + 4, row.height + 4);
   const QRectF bounds = approximateBounds(elements).united(area);
-  setElements(std::move(elements), bounds);
+  setElements(std::move(elements), bounds, Far::Nothing);
   setToolTip(QString::fromStdString(clinical::joinMarkLabels(marks, " · ")));
 }
 
@@ -255,6 +295,14 @@ QPainterPath PersonItem::shape() const {
   if (dots_ && dots_->isVisible()) box = box.united(dots_->boundingRect());
   path.addRect(box);
   return path;
+}
+
+std::vector<Element> PersonItem::farElements() const {
+  // No badge, padlock or dot, and none of the texts (dates, age, name).
+  notation::PersonDrawingOptions options;
+  if (look_.selected) options.selectionGlow = palette::kAccent;
+  options.withoutName = true;
+  return withoutTexts({element(notation::personPiece(node_, options))});
 }
 
 QRectF PersonItem::wholeBox() const {
@@ -305,8 +353,10 @@ void FrameItem::show(const clinical::HouseholdFrame& frame, bool selected) {
   built_ = true;
   std::vector<Element> elements{notation::frameElement(frame, selected)};
   const QRectF bounds = approximateBounds(elements);
-  setElements(std::move(elements), bounds);
+  setElements(std::move(elements), bounds, Far::Own);
 }
+
+std::vector<Element> FrameItem::farElements() const { return withoutTexts(drawing().elements); }
 
 QPainterPath FrameItem::shape() const {
   const notation::FrameTag tag = notation::frameTag(frame_);
@@ -327,7 +377,7 @@ void RelationDecorItem::show(const notation::Group& decor) {
   std::vector<Element> elements;
   if (!decor.children.empty()) elements.push_back(element(notation::Group(decor)));
   const QRectF bounds = approximateBounds(elements);
-  setElements(std::move(elements), bounds);
+  setElements(std::move(elements), bounds, Far::Nothing);
 }
 
 RelationItem::RelationItem(std::string id, RelationDecorItem* decor) : id_(std::move(id)), decor_(decor) {

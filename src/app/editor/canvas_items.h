@@ -32,6 +32,13 @@ inline constexpr double kDecorZ = 4;
 inline constexpr double kDimmedPerson = 0.18;
 inline constexpr double kDimmedOther = 0.15;
 
+// The least zoom (times the screen's pixel ratio) at which the texts, badges
+// and dots are drawn: below it a name 11 high would be under 6 pixels, too
+// small to read, and the persons and lines are drawn without them.
+inline constexpr double kDetailZoom = 6.0 / 11;
+// Whether a painter paints at a scale that shows the details.
+bool paintsDetail(const QPainter& painter);
+
 // Sets an item's opacity, skipping the notification when it is unchanged
 // (thousands of items are visited on every new content).
 inline void fade(QGraphicsItem& item, double opacity) {
@@ -42,24 +49,40 @@ inline void fade(QGraphicsItem& item, double opacity) {
 // notation, generously), for the items' bounding rectangles.
 QRectF approximateBounds(const std::vector<notation::Element>& elements);
 
-// Holds one drawing and paints it.
+// Holds one drawing and paints it: the whole drawing where texts can be
+// read, its far form (without the details) below kDetailZoom.
 class PaintedItem : public QGraphicsItem {
  public:
   QRectF boundingRect() const override { return bounds_; }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
-  const notation::Drawing& drawing() const { return drawing_; }
+  const notation::Drawing& drawing() const { return near_.drawing; }
   // How many times the picture was built: an item kept as it was keeps its count.
   int generation() const { return generation_; }
+  // The bytes of the recorded pictures.
+  std::size_t pictureBytes() const;
 
  protected:
-  void setElements(std::vector<notation::Element> elements, const QRectF& bounds);
+  // What the item draws from afar: the same drawing, a drawing of its own
+  // (farElements, asked for the first time the item is painted from afar),
+  // or nothing at all.
+  enum class Far { Same, Own, Nothing };
+  void setElements(std::vector<notation::Element> elements, const QRectF& bounds, Far far = Far::Same);
+  virtual std::vector<notation::Element> farElements() const { return {}; }
 
  private:
-  notation::Drawing drawing_;
+  // A drawing with its picture, recorded the first time it is painted.
+  struct Recorded {
+    notation::Drawing drawing;
+    QPicture picture;
+    bool recorded = false;
+    void paint(QPainter& painter);
+  };
+  Recorded near_;
+  Recorded far_;
+  Far farForm_ = Far::Same;
+  bool farBuilt_ = false;
   QRectF bounds_;
   int generation_ = 0;
-  QPicture picture_;
-  bool recorded_ = false;
 };
 
 // What a person's picture depends on besides its node, and its analysis
@@ -107,6 +130,8 @@ class PersonItem : public PaintedItem {
 
   // The symbol, dates and name: what a click on the person hits.
   QPainterPath shape() const override;
+  // The symbol alone, with its glow when selected.
+  std::vector<notation::Element> farElements() const override;
   static QRectF symbolBox() { return {0, 0, 60, 60}; }
   // The symbol with its dates above and its name (and badges) below.
   QRectF wholeBox() const;
@@ -162,6 +187,8 @@ class FrameItem : public PaintedItem {
   const clinical::HouseholdFrame& frame() const { return frame_; }
   // Only the label tab takes the pointer: the rest is the canvas's.
   QPainterPath shape() const override;
+  // The frame and its tab without the label.
+  std::vector<notation::Element> farElements() const override;
 
  private:
   clinical::HouseholdFrame frame_;

@@ -12,17 +12,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPaintEvent>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string_view>
 
 #include "app/editor/canvas_items.h"
+#include "app/editor/canvas_tiles.h"
 #include "app/kit/floating_bar.h"
 #include "app/editor/neighbour.h"
 #include "app/kit/icons.h"
@@ -48,6 +52,15 @@ constexpr double kDotGap = 20;
 // The first-name field's least size on screen, in pixels.
 constexpr int kNameFieldLeastWidth = 120;
 constexpr int kNameFieldLeastText = 13;
+// The tiles kept (beyond those the view wants now, which always stay): a
+// view and a ring of tiles round it on a large screen at twice the pixels.
+constexpr std::size_t kTileBudget = 96u << 20;
+// Idle painting ahead, at most this long at a time so that the pointer is
+// never kept waiting.
+constexpr int kAheadMilliseconds = 4;
+// After a change of zoom, the previous picture stands in, scaled, for this
+// long before the new zoom is painted: a burst of wheel steps is painted once.
+constexpr int kSettleMilliseconds = 150;
 
 QPointF positionOf(const doc::Node& node) { return {node.position.x, node.position.y}; }
 
@@ -90,7 +103,8 @@ QIcon drawnIcon(const std::function<void(QPainter&)>& draw) {
 }  // namespace
 
 struct CanvasView::Impl {
-  explicit Impl(CanvasView& v) : view(v) {}
+  explicit Impl(CanvasView& v)
+      : view(v), tiles([this](QPainter& painter, const QRectF& area) { paintScene(painter, area); }, kTileBudget) {}
 
   CanvasView& view;
   QGraphicsScene scene;
@@ -136,6 +150,16 @@ struct CanvasView::Impl {
   QToolButton* lockButton = nullptr;
   std::unique_ptr<TextBindings> texts;
 
+  CanvasTiles tiles;
+  bool paintCache = true;
+  // What the viewport showed at its last frame, in canvas pixels of the
+  // tiles' zoom: the picture that stands in while a new zoom is painted.
+  QRect shown;
+  QTimer ahead;
+  // Items taken off the canvas, hidden until the scene has repainted where
+  // they stood: deleting a visible item repaints the whole scene.
+  std::vector<QGraphicsItem*> buried;
+
   // --- items -----------------------------------------------------------
 
   template <typename Item>
@@ -166,10 +190,16 @@ struct CanvasView::Impl {
         continue;
       }
       if (it->second == pressed) endGesture();
-      if constexpr (std::is_same_v<Map, std::unordered_map<std::string, RelationItem*>>) delete &it->second->decor();
-      delete it->second;
+      if constexpr (std::is_same_v<Map, std::unordered_map<std::string, RelationItem*>>) bury(&it->second->decor());
+      bury(it->second);
       it = items.erase(it);
     }
+  }
+
+  void bury(QGraphicsItem* item) {
+    tiles.invalidate(item->sceneBoundingRect() | item->mapRectToScene(item->childrenBoundingRect()));
+    item->hide();
+    buried.push_back(item);
   }
 
   void updateNodes() {
@@ -353,6 +383,74 @@ struct CanvasView::Impl {
     placeNameField();
     if (!fitting) autoFit = false;
     Q_EMIT view.viewportChanged();
+  }
+
+  // --- painting ------------------------------------------------------
+
+  // The view is painted from tiles when its pixels fall on the tiles' grid:
+  // a plain scale, a whole scroll offset and a whole pixel ratio.
+  bool tiled() const {
+    if (!paintCache) return false;
+    const QTransform t = view.viewportTransform();
+    const double ratio = view.viewport()->devicePixelRatio();
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0 &&
+           std::abs(t.dx() - std::round(t.dx())) < 1e-6 && std::abs(t.dy() - std::round(t.dy())) < 1e-6 &&
+           ratio == std::round(ratio);
+  }
+
+  // The viewport's top-left corner in canvas pixels (the scene times the zoom).
+  QPoint origin() const {
+    const QTransform t = view.viewportTransform();
+    return {-static_cast<int>(std::lround(t.dx())), -static_cast<int>(std::lround(t.dy()))};
+  }
+
+  QRect visibleCanvas() const { return view.viewport()->rect().translated(origin()); }
+
+  // The tiles follow the view's zoom; returns whether it changed.
+  bool followZoom() {
+    const double zoom = view.viewportTransform().m11();
+    const double ratio = view.viewport()->devicePixelRatio();
+    if (zoom == tiles.zoom() && ratio == tiles.pixelRatio()) return false;
+    tiles.setScale(zoom, ratio, shown, true);
+    return true;
+  }
+
+  // What the viewport shows, painted as the view would paint it: the
+  // background, then the items from the bottom up.
+  void paintScene(QPainter& painter, const QRectF& area) {
+    const QTransform base = painter.worldTransform();
+    painter.setRenderHints(view.renderHints());
+    view.drawBackground(&painter, area);
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem* item : scene.items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
+      const double opacity = item->effectiveOpacity();
+      if (opacity < 0.001) continue;
+      painter.save();
+      painter.setWorldTransform(item->sceneTransform() * base);
+      painter.setOpacity(opacity);
+      option.exposedRect = item->boundingRect();
+      item->paint(&painter, &option, nullptr);
+      painter.restore();
+    }
+  }
+
+  void paintAhead(int milliseconds) {
+    if (!tiled() || !view.isVisible()) return;
+    if (followZoom() && milliseconds < INT_MAX) {
+      ahead.start(kSettleMilliseconds);
+      return;
+    }
+    const QRect visible = visibleCanvas();
+    const int ring = CanvasTiles::kTile;
+    const bool previewing = tiles.previewing();
+    const auto [painted, more] = tiles.prepare(visible.adjusted(-ring, -ring, ring, ring), visible, milliseconds);
+    // Where the previous zoom's picture stood in, the new one takes over.
+    if (previewing) view.viewport()->update((painted & visible).translated(-origin()));
+    if (more) ahead.start(0);
+  }
+
+  void paintLater() {
+    if (paintCache && !ahead.isActive()) ahead.start(0);
   }
 
   // --- pointer ---------------------------------------------------------
@@ -627,6 +725,17 @@ CanvasView::CanvasView(QWidget* parent) : QGraphicsView(parent), impl_(std::make
   setDragMode(QGraphicsView::NoDrag);
   setCacheMode(QGraphicsView::CacheNone);
 
+  d.ahead.setSingleShot(true);
+  connect(&d.ahead, &QTimer::timeout, this, [&d] { d.paintAhead(kAheadMilliseconds); });
+  // What changed on the canvas, as scene areas: only those parts of the
+  // tiles are painted again.
+  connect(&d.scene, &QGraphicsScene::changed, this, [&d](const QList<QRectF>& areas) {
+    for (const QRectF& area : areas) d.tiles.invalidate(area);
+    for (QGraphicsItem* item : d.buried) delete item;
+    d.buried.clear();
+    d.paintLater();
+  });
+
   d.animation.setEasingCurve(QEasingCurve::InOutCubic);
   connect(&d.animation, &QVariantAnimation::valueChanged, this, [&d](const QVariant& value) {
     const double t = value.toDouble();
@@ -655,6 +764,7 @@ CanvasView::~CanvasView() {
   // window goes, and no signal may leave a view being destroyed.
   impl_->namingId.clear();
   impl_->animation.stop();
+  impl_->buried.clear();
   impl_->scene.clear();
 }
 
@@ -882,9 +992,12 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
   // Dots every 20 units, one device pixel and a half wide whatever the zoom.
   const double zoom = this->zoom();
   const double gap = zoom < 0.75 ? kDotGap * 2 : kDotGap;
+  // Dots just outside the area reach into it by their half width: painted
+  // area by area (tiles, exposed strips), the edges would otherwise differ.
+  const QRectF reach = rect.adjusted(-2 / zoom, -2 / zoom, 2 / zoom, 2 / zoom);
   QPolygonF dots;
-  for (double x = std::floor(rect.left() / gap) * gap; x <= rect.right(); x += gap) {
-    for (double y = std::floor(rect.top() / gap) * gap; y <= rect.bottom(); y += gap) dots << QPointF(x, y);
+  for (double x = std::floor(reach.left() / gap) * gap; x <= reach.right(); x += gap) {
+    for (double y = std::floor(reach.top() / gap) * gap; y <= reach.bottom(); y += gap) dots << QPointF(x, y);
   }
   QPen pen(QColor(0xcb, 0xd5, 0xe1), 1.6, Qt::SolidLine, Qt::RoundCap);
   pen.setCosmetic(true);
@@ -1045,6 +1158,53 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
 void CanvasView::scrollContentsBy(int dx, int dy) {
   QGraphicsView::scrollContentsBy(dx, dy);
   impl_->viewChanged();
+  impl_->paintLater();
+}
+
+void CanvasView::paintEvent(QPaintEvent* event) {
+  Impl& d = *impl_;
+  if (d.tiled()) {
+    QPainter painter(viewport());
+    // Tiles are copied pixel for pixel: not onto a device of another pixel
+    // ratio or under a painter that scales (a picture of the widget taken at
+    // twice the pixels, a printout), which the scene itself paints.
+    const QTransform device = painter.deviceTransform();
+    const double ratio = viewport()->devicePixelRatio();
+    if (device.type() <= QTransform::TxScale && device.m11() == ratio && device.m22() == ratio &&
+        device.dx() == std::round(device.dx()) && device.dy() == std::round(device.dy())) {
+      // A new zoom: its tiles are painted once the zoom has settled; the
+      // previous picture stands in, scaled, where they are not ready.
+      if (d.followZoom()) d.ahead.start(kSettleMilliseconds);
+      d.tiles.paint(painter, event->region(), d.origin());
+      d.shown = d.visibleCanvas();
+      d.paintLater();
+      return;
+    }
+  }
+  QGraphicsView::paintEvent(event);
+}
+
+void CanvasView::setPaintCache(bool on) {
+  Impl& d = *impl_;
+  d.paintCache = on;
+  d.tiles.invalidateAll();
+  d.ahead.stop();
+  viewport()->update();
+}
+
+void CanvasView::paintAhead() {
+  Impl& d = *impl_;
+  d.ahead.stop();
+  d.paintAhead(INT_MAX);
+  d.ahead.stop();
+}
+
+std::size_t CanvasView::paintCacheBytes() const {
+  std::size_t bytes = impl_->tiles.bytes();
+  for (QGraphicsItem* item : impl_->scene.items()) {
+    if (const auto* painted = dynamic_cast<const PaintedItem*>(item)) bytes += painted->pictureBytes();
+  }
+  return bytes;
 }
 
 }  // namespace geno::app::editor

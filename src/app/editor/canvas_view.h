@@ -123,6 +123,15 @@ class CanvasView : public QGraphicsView {
   // (the view is about to go away).
   void commitTyping();
 
+  // The view is painted from tiles kept at the current zoom (on by
+  // default); off, every frame paints the scene itself, as a reference.
+  void setPaintCache(bool on);
+  // Paints now every tile the view will want next: what idle time does a
+  // little at a time.
+  void paintAhead();
+  // The bytes held to paint faster: the tiles and the items' recorded pictures.
+  std::size_t paintCacheBytes() const;
+
  Q_SIGNALS:
   void personClicked(const std::string& id);
   void personDoubleClicked(const std::string& id);
@@ -155,6 +164,7 @@ class CanvasView : public QGraphicsView {
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   struct Impl;

@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QGraphicsItem>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionGraphicsItem>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <map>
@@ -52,7 +55,9 @@ template <typename Item>
 std::map<std::string, Item*> itemsOf(CanvasView& view) {
   std::map<std::string, Item*> out;
   for (QGraphicsItem* item : view.scene()->items()) {
-    if (item->type() == Item::Type) out[item->data(0).toString().toStdString()] = static_cast<Item*>(item);
+    // Items taken off the canvas are hidden at once and deleted later.
+    if (item->type() == Item::Type && item->isVisible())
+      out[item->data(0).toString().toStdString()] = static_cast<Item*>(item);
   }
   return out;
 }
@@ -67,6 +72,38 @@ void sendWheel(QWidget* target, QPoint at, int delta, Qt::KeyboardModifiers modi
   QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase,
                     false);
   QApplication::sendEvent(target, &event);
+}
+
+// How many pixels of two pictures of the same size differ by more than the
+// rounding of a scale that is not whole (2 in a channel).
+int differentPixels(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB32);
+  const QImage y = b.convertToFormat(QImage::Format_RGB32);
+  if (x.size() != y.size()) return -1;
+  int count = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int column = 0; column < x.width(); ++column) {
+      const int most = std::max({std::abs(qRed(p[column]) - qRed(q[column])),
+                                 std::abs(qGreen(p[column]) - qGreen(q[column])),
+                                 std::abs(qBlue(p[column]) - qBlue(q[column]))});
+      count += most > 2;
+    }
+  }
+  return count;
+}
+
+// A person's item painted alone at a scale.
+QImage paintedAt(PersonItem& item, double scale) {
+  QImage image(QSize(140, 160) * scale, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  painter.translate(30, 40);
+  QStyleOptionGraphicsItem option;
+  item.paint(&painter, &option, nullptr);
+  return image;
 }
 
 }  // namespace
@@ -291,6 +328,75 @@ class CanvasTest : public QObject {
     const QRect inner = view_->viewport()->rect().adjusted(40, 40, -40, -40);
     for (const char* id : {"a", "b", "c", "d"}) QVERIFY2(inner.contains(view_->personRectInViewport(id)), id);
     QVERIFY(view_->zoom() >= CanvasView::kMinZoom && view_->zoom() <= CanvasView::kMaxZoom);
+  }
+
+  // The canvas painted from its tiles shows what painting the scene straight
+  // onto the screen shows, after pans, edits, removals and zooms: no tile
+  // keeps a picture of what is no longer there. (Without the household: the
+  // painter lays a dash pattern out from the first part of an outline that
+  // falls on its device, so a dashed border cut by a tile's edge may start
+  // its dashes elsewhere than on the whole screen.)
+  void tilesShowWhatTheSceneShows() {
+    CanvasContent plain = family();
+    plain.frames.clear();
+    view_->setContent(plain);
+    const auto compare = [this](const char* step) {
+      QCoreApplication::processEvents();
+      view_->paintAhead();
+      const QImage cached = view_->viewport()->grab().toImage();
+      view_->setPaintCache(false);
+      const QImage direct = view_->viewport()->grab().toImage();
+      // The tiles made again before the next step changes anything.
+      view_->setPaintCache(true);
+      view_->viewport()->grab();
+      view_->paintAhead();
+      QVERIFY2(differentPixels(cached, direct) == 0, step);
+    };
+    view_->centreOn({200, 150}, 1, 0);
+    view_->viewport()->grab();
+    compare("zoom 1");
+    view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value() + 37);
+    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() - 11);
+    view_->viewport()->grab();
+    compare("panned");
+
+    CanvasContent edited = plain;
+    doc::identityFor(edited.nodes[0]).firstName = "Annabelle-Joséphine";
+    edited.selectedEdgeId = "e";
+    edited.dimmed = {"b"};
+    view_->setContent(edited);
+    compare("renamed, selected, dimmed");
+
+    CanvasContent removed = edited;
+    removed.nodes.erase(removed.nodes.begin() + 3);
+    removed.edges.pop_back();
+    view_->setContent(removed);
+    compare("a person removed");
+
+    view_->zoomIn();
+    view_->viewport()->grab();
+    compare("zoomed in");
+    view_->focusPerson("a");
+    view_->centreOn({100, 100}, 1.7, 0);
+    compare("focused, zoomed further");
+  }
+
+  // From afar the texts are not drawn (a new name changes no pixel) but the
+  // symbol is; from zoom 1 on they are.
+  void farViewDrawsSymbolsWithoutTexts() {
+    PersonItem item("p");
+    doc::Node node = person("p", "Anne", 0, 0);
+    item.show(node, {});
+    const QImage farBefore = paintedAt(item, 0.5);
+    const QImage nearBefore = paintedAt(item, 1);
+    doc::identityFor(node).firstName = "Annabelle";
+    item.show(node, {});
+    QCOMPARE(differentPixels(paintedAt(item, 0.5), farBefore), 0);
+    QVERIFY(differentPixels(paintedAt(item, 1), nearBefore) > 0);
+    QImage blank(farBefore.size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    // The circle's outline, some 80 pixels round.
+    QVERIFY(differentPixels(farBefore, blank) > 60);
   }
 
   void neighbours_data() {

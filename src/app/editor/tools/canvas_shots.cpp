@@ -3,9 +3,11 @@
 // fitted, then zoomed in with a person and a line selected, then with a
 // first name being typed. Also writes the laid-out lists, so that
 // `genogramme-cli render lists.json --png …` gives the exported picture of
-// the very same family to compare with.
+// the very same family to compare with. With --window, shows instead a
+// canvas on a generated family of N nodes in a window, to pan and zoom by hand.
 //
 //   genogramme-canvas-shots OUTDIR
+//   genogramme-canvas-shots --window N
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 #include "core/i18n/messages.h"
 #include "core/layout/kinship.h"
 #include "core/layout/search.h"
+#include "testdata/synthetic_family.h"
 
 using namespace geno;
 
@@ -38,6 +41,15 @@ app::editor::CanvasContent exampleContent() {
   app::editor::CanvasContent content;
   content.nodes = layout::layoutGenogram(example.value().nodes, example.value().edges, std::nullopt).places;
   content.edges = layout::withDisplayMarks(content.nodes, example.value().edges);
+  content.frames = clinical::householdFrames(content.nodes);
+  return content;
+}
+
+app::editor::CanvasContent generatedContent(int nodes) {
+  const testdata::Family family = testdata::syntheticFamily(testdata::measuredFamilyOptions(nodes));
+  app::editor::CanvasContent content;
+  content.nodes = layout::layoutGenogram(family.nodes, family.edges, std::nullopt).places;
+  content.edges = layout::withDisplayMarks(content.nodes, family.edges);
   content.frames = clinical::householdFrames(content.nodes);
   return content;
 }
@@ -65,13 +77,21 @@ QImage shot(app::editor::CanvasView& view, double ratio) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  if (argc < 2) {
-    std::cerr << "usage: genogramme-canvas-shots OUTDIR\n";
+  if (argc < 2 || (std::string(argv[1]) == "--window" && argc < 3)) {
+    std::cerr << "usage: genogramme-canvas-shots OUTDIR | --window N\n";
     return 2;
+  }
+  i18n::setLanguage("fr");
+  if (std::string(argv[1]) == "--window") {
+    app::editor::CanvasView view;
+    view.setWindowTitle(QStringLiteral("Canevas"));
+    view.resize(1280, 800);
+    view.show();
+    view.setContent(generatedContent(std::atoi(argv[2])));
+    return QApplication::exec();
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
   QDir().mkpath(out.path());
-  i18n::setLanguage("fr");
 
   app::editor::CanvasContent content = exampleContent();
   {
