@@ -3,8 +3,8 @@
 // content that only changes one first name, one step of a drag (the dragged
 // person's lines redrawn), and painting the fitted view. Then the frames a
 // person sees on a shown window of 500 and 2,000 nodes: a step of panning at
-// zoom 1 and at the fitted zoom, a step of zooming, and the first frame after
-// an edit. Each frame is what the window paints when the event loop next
+// zoom 1 and at the fitted zoom, a step of zooming, the first whole frame at
+// a new zoom (cold), and the first frame after an edit. Each frame is what the window paints when the event loop next
 // runs; between two frames the loop is given the idle time a 60 Hz pointer
 // leaves (12 ms), untimed.
 //
@@ -257,6 +257,32 @@ void BM_ZoomStep(benchmark::State& state) { zoomStep(state, false); }
 void BM_ZoomStepSettled(benchmark::State& state) { zoomStep(state, true); }
 BENCHMARK(BM_ZoomStep)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoomStepSettled)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A cold zoom: the first whole frame at a zoom no tile is kept for, with no
+// previous picture to stand in (zoom 1 and the fitted zoom, then a step of
+// the zoom buttons in and out in turn): what the canvas paints before a new
+// zoom is sharp.
+void coldZoom(benchmark::State& state, double zoom) {
+  std::unique_ptr<CanvasView> view = settledView(int(state.range(0)), zoom);
+  FrameCounter counter(view->viewport());
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (step++ % 2) view->zoomOut(); else view->zoomIn();
+    // Every tile dropped, and the previous picture with them.
+    view->setPaintCache(true);
+    state.ResumeTiming();
+    view->viewport()->repaint();
+    state.PauseTiming();
+    idle();
+    state.ResumeTiming();
+  }
+  reportFrames(state, counter, *view);
+}
+void BM_ColdZoom1(benchmark::State& state) { coldZoom(state, 1); }
+void BM_ColdZoomFitted(benchmark::State& state) { coldZoom(state, 0); }
+BENCHMARK(BM_ColdZoom1)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdZoomFitted)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first frame after an edit: the first name of the person in the middle
 // of the view at zoom 1, changed back and forth; the edit itself untimed.

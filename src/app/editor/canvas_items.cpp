@@ -140,11 +140,11 @@ void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bound
 void PaintedItem::Recorded::paint(QPainter& painter) {
   // Recorded once as painter commands (paths, not pixels): replaying them
   // skips laying the glyphs out again and stays sharp at any scale. Dashes
-  // stay the pen's: laid out as outlines, a long dashed line would be filled
-  // whole however little of it shows.
+  // are recorded as runs of dashes stroked solid: the same in every tile,
+  // and a run away from the tile painted is skipped on its bounds.
   if (!recorded) {
     QPainter recorder(&picture);
-    paintElements(recorder, drawing);
+    paintCanvasElements(recorder, drawing);
     recorder.end();
     recorded = true;
   }

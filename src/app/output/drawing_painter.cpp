@@ -15,6 +15,8 @@
 #include <mutex>
 #include <optional>
 
+#include "app/output/dash_runs.h"
+
 namespace geno::app {
 namespace {
 
@@ -275,10 +277,11 @@ class Bounds {
 
 class Painter {
  public:
-  // `inParts`: the drawing is painted part by part (bands of an image), so
-  // dash patterns must not start afresh at each part's edge.
-  Painter(QPainter& painter, const Drawing& drawing, bool inParts = false, bool asText = false)
-      : p_(painter), drawing_(drawing), inParts_(inParts), asText_(asText) {}
+  // How dashes are laid out: by the pen; along the whole outline then filled
+  // (an image painted in bands); or by us in runs (a canvas painted in tiles).
+  enum class Dashes { Pen, Outlined, Runs };
+  Painter(QPainter& painter, const Drawing& drawing, Dashes dashes = Dashes::Pen, bool asText = false)
+      : p_(painter), drawing_(drawing), dashes_(dashes), asText_(asText) {}
 
   void paint(const std::vector<Element>& elements) {
     for (const Element& e : elements) paint(e);
@@ -305,10 +308,27 @@ class Painter {
 
   // Painted part by part, dashes are laid along the whole outline first: the
   // painter would otherwise start the dash pattern afresh at the edge of each
-  // part. Elsewhere (the canvas, the printer) the pen dashes by itself, which
+  // part. On the canvas they are laid out by us, in runs that a tile far
+  // from them skips; elsewhere (the printer) the pen dashes by itself, which
   // is many times faster.
   void shape(const QPainterPath& outline, const QPen& pen, const QBrush& brush) {
-    if (!inParts_ || pen.style() != Qt::CustomDashLine) {
+    if (dashes_ == Dashes::Runs && pen.style() == Qt::CustomDashLine) {
+      QList<qreal> pattern = pen.dashPattern();
+      for (qreal& v : pattern) v *= pen.widthF();
+      const std::vector<QPainterPath> runs = dashRuns(outline, pattern);
+      if (!runs.empty()) {
+        p_.setPen(Qt::NoPen);
+        p_.setBrush(brush);
+        if (brush.style() != Qt::NoBrush) p_.drawPath(outline);
+        QPen solid = pen;
+        solid.setStyle(Qt::SolidLine);
+        p_.setPen(solid);
+        p_.setBrush(Qt::NoBrush);
+        for (const QPainterPath& run : runs) p_.drawPath(run);
+        return;
+      }
+    }
+    if (dashes_ != Dashes::Outlined || pen.style() != Qt::CustomDashLine) {
       p_.setPen(pen);
       p_.setBrush(brush);
       p_.drawPath(outline);
@@ -419,7 +439,7 @@ class Painter {
 
   QPainter& p_;
   const Drawing& drawing_;
-  bool inParts_ = false;
+  Dashes dashes_ = Dashes::Pen;
   bool asText_ = false;
 };
 
@@ -431,10 +451,16 @@ void paintElements(QPainter& painter, const Drawing& drawing) {
   Painter(painter, drawing).paint(drawing.elements);
 }
 
+void paintCanvasElements(QPainter& painter, const Drawing& drawing) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  Painter(painter, drawing, Painter::Dashes::Runs).paint(drawing.elements);
+}
+
 void paintDocument(QPainter& painter, const Drawing& drawing) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  Painter(painter, drawing, false, true).paint(drawing.elements);
+  Painter(painter, drawing, Painter::Dashes::Pen, true).paint(drawing.elements);
 }
 
 QSize paintedSize(const Drawing& drawing, double scale) {
@@ -459,7 +485,7 @@ QImage renderDrawing(const Drawing& drawing, double scale) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   // Dashed as the image's bands are, so that both give the same pixels.
-  Painter(painter, drawing, true).paint(drawing.elements);
+  Painter(painter, drawing, Painter::Dashes::Outlined).paint(drawing.elements);
   painter.end();
   return image;
 }
@@ -499,7 +525,7 @@ void paintRows(QImage& band, const Drawing& drawing, const std::vector<ElementBo
   painter.translate(0, -firstRow);
   painter.scale(size.width() / drawing.width, size.height() / drawing.height);
   painter.translate(-drawing.left, -drawing.top);
-  Painter(painter, drawing, true).paint(drawing.elements, bounds, *visible);
+  Painter(painter, drawing, Painter::Dashes::Outlined).paint(drawing.elements, bounds, *visible);
   painter.end();
 }
 

@@ -331,18 +331,19 @@ class CanvasTest : public QObject {
   }
 
   // The canvas painted from its tiles shows what painting the scene straight
-  // onto the screen shows, after pans, edits, removals and zooms: no tile
-  // keeps a picture of what is no longer there. (Without the household: the
-  // painter lays a dash pattern out from the first part of an outline that
-  // falls on its device, so a dashed border cut by a tile's edge may start
-  // its dashes elsewhere than on the whole screen.)
+  // onto the screen shows, after pans, edits, moves, removals and zooms: no
+  // tile keeps a picture of what is no longer there, and no dash pattern
+  // starts afresh at a tile's edge (the household's dashed border and a
+  // long "distant" link, 1.5 wide: thinner than a pixel below zoom 2/3).
   void tilesShowWhatTheSceneShows() {
     CanvasContent plain = family();
-    plain.frames.clear();
+    plain.edges.back().data.emotionalType = std::string(doc::quality::kDistante);
+    plain.nodes[3].position = {900, 560};
     view_->setContent(plain);
     const auto compare = [this](const char* step) {
       QCoreApplication::processEvents();
-      view_->paintAhead();
+      // The frame as the window shows it first: what tiles hold, and what
+      // the edit made them paint again.
       const QImage cached = view_->viewport()->grab().toImage();
       view_->setPaintCache(false);
       const QImage direct = view_->viewport()->grab().toImage();
@@ -352,12 +353,15 @@ class CanvasTest : public QObject {
       view_->paintAhead();
       QVERIFY2(differentPixels(cached, direct) == 0, step);
     };
-    view_->centreOn({200, 150}, 1, 0);
+    const auto pan = [this](int dx, int dy) {
+      view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value() + dx);
+      view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() + dy);
+    };
+    view_->centreOn({300, 200}, 1, 0);
     view_->viewport()->grab();
+    view_->paintAhead();
     compare("zoom 1");
-    view_->horizontalScrollBar()->setValue(view_->horizontalScrollBar()->value() + 37);
-    view_->verticalScrollBar()->setValue(view_->verticalScrollBar()->value() - 11);
-    view_->viewport()->grab();
+    pan(37, -11);
     compare("panned");
 
     CanvasContent edited = plain;
@@ -367,9 +371,14 @@ class CanvasTest : public QObject {
     view_->setContent(edited);
     compare("renamed, selected, dimmed");
 
-    CanvasContent removed = edited;
-    removed.nodes.erase(removed.nodes.begin() + 3);
-    removed.edges.pop_back();
+    CanvasContent moved = edited;
+    moved.nodes[2].position = {130, 300};
+    view_->setContent(moved);
+    compare("moved");
+
+    CanvasContent removed = moved;
+    removed.nodes.erase(removed.nodes.begin() + 1);
+    removed.edges.erase(removed.edges.begin() + 1);
     view_->setContent(removed);
     compare("a person removed");
 
@@ -377,8 +386,19 @@ class CanvasTest : public QObject {
     view_->viewport()->grab();
     compare("zoomed in");
     view_->focusPerson("a");
-    view_->centreOn({100, 100}, 1.7, 0);
+    view_->centreOn({300, 250}, 1.7, 0);
     compare("focused, zoomed further");
+    for (const double zoom : {0.62, 0.5}) {
+      view_->centreOn({420, 260}, zoom, 0);
+      compare(zoom > 0.6 ? "zoom 0.62, thin dashes" : "zoom 0.5, far");
+      pan(-53, 29);
+      compare(zoom > 0.6 ? "zoom 0.62, panned" : "zoom 0.5, panned");
+    }
+    CanvasContent renamed = removed;
+    doc::identityFor(renamed.nodes[0]).firstName = "Anne";
+    renamed.nodes[2].position = {60, 230};
+    view_->setContent(renamed);
+    compare("zoom 0.5, renamed and moved back");
   }
 
   // From afar the texts are not drawn (a new name changes no pixel) but the
