@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/output/dash_runs.h"
 #include "app/output/drawing_painter.h"
 #include "app/kit/theme.h"
 #include "core/document/dates.h"
@@ -317,11 +318,22 @@ QRectF PersonItem::wholeBox() const {
 void PersonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
   PaintedItem::paint(painter, option, widget);
   if (!hasFocus()) return;
-  QPen ring{QColor(palette::kAccent), 2, Qt::DashLine};
+  // Two pixels wide and dashed 8 on, 4 off on screen whatever the zoom; the
+  // dashes laid out by us, so that a frame cut by a tile's edge keeps them.
+  QPen ring{QColor(palette::kAccent), 2};
   ring.setCosmetic(true);
   painter->setPen(ring);
   painter->setBrush(Qt::NoBrush);
-  painter->drawRoundedRect(focusFrame_, 6, 6);
+  QPainterPath frame;
+  frame.addRoundedRect(focusFrame_, 6, 6);
+  const double scale = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
+  const std::vector<QPainterPath> dashes = scale > 0 ? dashRuns(frame, {8 / scale, 4 / scale}) : std::vector<QPainterPath>{};
+  if (dashes.empty()) {
+    ring.setStyle(Qt::DashLine);
+    painter->setPen(ring);
+    painter->drawPath(frame);
+  }
+  for (const QPainterPath& run : dashes) painter->drawPath(run);
 }
 
 void PersonItem::focusInEvent(QFocusEvent*) {

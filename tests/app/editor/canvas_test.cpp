@@ -340,10 +340,13 @@ class CanvasTest : public QObject {
     plain.edges.back().data.emotionalType = std::string(doc::quality::kDistante);
     plain.nodes[3].position = {900, 560};
     view_->setContent(plain);
-    const auto compare = [this](const char* step) {
+    // After an edit or a pan, the frame as the window shows it first: what
+    // the tiles hold and what the change made them paint again. After a new
+    // zoom, once its tiles are painted (until then the previous picture
+    // stands in, scaled).
+    const auto compare = [this](const char* step, bool zoomed = false) {
       QCoreApplication::processEvents();
-      // The frame as the window shows it first: what tiles hold, and what
-      // the edit made them paint again.
+      if (zoomed) view_->paintAhead();
       const QImage cached = view_->viewport()->grab().toImage();
       view_->setPaintCache(false);
       const QImage direct = view_->viewport()->grab().toImage();
@@ -384,13 +387,14 @@ class CanvasTest : public QObject {
 
     view_->zoomIn();
     view_->viewport()->grab();
-    compare("zoomed in");
+    compare("zoomed in", true);
     view_->focusPerson("a");
     view_->centreOn({300, 250}, 1.7, 0);
-    compare("focused, zoomed further");
+    compare("focused, zoomed further", true);
     for (const double zoom : {0.62, 0.5}) {
       view_->centreOn({420, 260}, zoom, 0);
-      compare(zoom > 0.6 ? "zoom 0.62, thin dashes" : "zoom 0.5, far");
+      view_->viewport()->grab();
+      compare(zoom > 0.6 ? "zoom 0.62, thin dashes" : "zoom 0.5, far", true);
       pan(-53, 29);
       compare(zoom > 0.6 ? "zoom 0.62, panned" : "zoom 0.5, panned");
     }
