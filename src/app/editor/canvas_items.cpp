@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/output/dash_runs.h"
+#include "app/output/laid_dashes.h"
 #include "app/output/drawing_painter.h"
 #include "app/kit/theme.h"
 #include "core/document/dates.h"
@@ -104,6 +104,21 @@ std::vector<Element> withoutTexts(std::vector<Element> elements) {
   return elements;
 }
 
+template <typename Shape>
+bool dashedStroke(const Shape& shape) {
+  return shape.stroke && !shape.stroke->dash.empty();
+}
+
+bool hasDashes(const std::vector<Element>& elements) {
+  return std::ranges::any_of(elements, [](const Element& e) {
+    if (const auto* path = std::get_if<notation::Path>(&e.shape)) return dashedStroke(*path);
+    if (const auto* circle = std::get_if<notation::Circle>(&e.shape)) return dashedStroke(*circle);
+    if (const auto* rect = std::get_if<notation::Rect>(&e.shape)) return dashedStroke(*rect);
+    if (const auto* group = std::get_if<notation::Group>(&e.shape)) return hasDashes(group->children);
+    return false;
+  });
+}
+
 bool sameButPosition(const doc::Node& a, const doc::Node& b) {
   return a.id == b.id && a.type == b.type && a.data == b.data && a.draggable == b.draggable && a.extra == b.extra;
 }
@@ -140,16 +155,21 @@ void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bound
 
 void PaintedItem::Recorded::paint(QPainter& painter) {
   // Recorded once as painter commands (paths, not pixels): replaying them
-  // skips laying the glyphs out again and stays sharp at any scale. Dashes
-  // are recorded as runs of dashes stroked solid: the same in every tile,
-  // and a run away from the tile painted is skipped on its bounds.
+  // skips laying the glyphs out again and stays sharp at any scale. A
+  // drawing with dashes is painted afresh each time instead: its dashes are
+  // laid out by us, the same in every tile, and only those the tile shows
+  // are made (a picture would keep, and replay, every dash of a long line).
   if (!recorded) {
-    QPainter recorder(&picture);
-    paintCanvasElements(recorder, drawing);
-    recorder.end();
+    dashed = hasDashes(drawing.elements);
+    if (!dashed) {
+      QPainter recorder(&picture);
+      paintCanvasElements(recorder, drawing);
+      recorder.end();
+    }
     recorded = true;
   }
-  painter.drawPicture(0, 0, picture);
+  if (dashed) paintCanvasElements(painter, drawing);
+  else painter.drawPicture(0, 0, picture);
 }
 
 void PaintedItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -322,18 +342,15 @@ void PersonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
   // dashes laid out by us, so that a frame cut by a tile's edge keeps them.
   QPen ring{QColor(palette::kAccent), 2};
   ring.setCosmetic(true);
-  painter->setPen(ring);
   painter->setBrush(Qt::NoBrush);
   QPainterPath frame;
   frame.addRoundedRect(focusFrame_, 6, 6);
   const double scale = QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform());
-  const std::vector<QPainterPath> dashes = scale > 0 ? dashRuns(frame, {8 / scale, 4 / scale}) : std::vector<QPainterPath>{};
-  if (dashes.empty()) {
-    ring.setStyle(Qt::DashLine);
-    painter->setPen(ring);
-    painter->drawPath(frame);
-  }
-  for (const QPainterPath& run : dashes) painter->drawPath(run);
+  const std::optional<QPainterPath> dashes =
+      scale > 0 ? laidDashes(frame, {8 / scale, 4 / scale}) : std::optional<QPainterPath>();
+  if (!dashes) ring.setStyle(Qt::DashLine);
+  painter->setPen(ring);
+  painter->drawPath(dashes ? *dashes : frame);
 }
 
 void PersonItem::focusInEvent(QFocusEvent*) {

@@ -70,11 +70,13 @@ class PaintedItem : public QGraphicsItem {
   virtual std::vector<notation::Element> farElements() const { return {}; }
 
  private:
-  // A drawing with its picture, recorded the first time it is painted.
+  // A drawing with its picture, recorded the first time it is painted
+  // unless the drawing has dashes.
   struct Recorded {
     notation::Drawing drawing;
     QPicture picture;
     bool recorded = false;
+    bool dashed = false;
     void paint(QPainter& painter);
   };
   Recorded near_;

@@ -15,7 +15,7 @@
 #include <mutex>
 #include <optional>
 
-#include "app/output/dash_runs.h"
+#include "app/output/laid_dashes.h"
 
 namespace geno::app {
 namespace {
@@ -278,10 +278,14 @@ class Bounds {
 class Painter {
  public:
   // How dashes are laid out: by the pen; along the whole outline then filled
-  // (an image painted in bands); or by us in runs (a canvas painted in tiles).
-  enum class Dashes { Pen, Outlined, Runs };
-  Painter(QPainter& painter, const Drawing& drawing, Dashes dashes = Dashes::Pen, bool asText = false)
-      : p_(painter), drawing_(drawing), dashes_(dashes), asText_(asText) {}
+  // (an image painted in bands); or by us, only those on the device (a
+  // canvas painted in tiles).
+  enum class Dashes { Pen, Outlined, Laid };
+  // `deviceArea`: what the device shows, in its own pixels; the dashes laid
+  // by us are made there only (null: everywhere).
+  Painter(QPainter& painter, const Drawing& drawing, Dashes dashes = Dashes::Pen, bool asText = false,
+          QRectF deviceArea = QRectF())
+      : p_(painter), drawing_(drawing), dashes_(dashes), asText_(asText), deviceArea_(deviceArea) {}
 
   void paint(const std::vector<Element>& elements) {
     for (const Element& e : elements) paint(e);
@@ -308,15 +312,16 @@ class Painter {
 
   // Painted part by part, dashes are laid along the whole outline first: the
   // painter would otherwise start the dash pattern afresh at the edge of each
-  // part. On the canvas they are laid out by us, in runs that a tile far
-  // from them skips; elsewhere (the printer) the pen dashes by itself, which
+  // part. On the canvas they are laid out by us, and only those a tile
+  // shows are made; elsewhere (the printer) the pen dashes by itself, which
   // is many times faster.
   void shape(const QPainterPath& outline, const QPen& pen, const QBrush& brush) {
-    if (dashes_ == Dashes::Runs && pen.style() == Qt::CustomDashLine) {
+    if (dashes_ == Dashes::Laid && pen.style() == Qt::CustomDashLine && !pen.isCosmetic()) {
       QList<qreal> pattern = pen.dashPattern();
       for (qreal& v : pattern) v *= pen.widthF();
-      const std::vector<QPainterPath> runs = dashRuns(outline, pattern);
-      if (!runs.empty()) {
+      // What the device shows, in the units the outline is in here.
+      const QRectF visible = deviceArea_.isNull() ? QRectF() : p_.deviceTransform().inverted().mapRect(deviceArea_);
+      if (const std::optional<QPainterPath> laid = laidDashes(outline, pattern, visible, 2 * pen.widthF() + 1)) {
         p_.setPen(Qt::NoPen);
         p_.setBrush(brush);
         if (brush.style() != Qt::NoBrush) p_.drawPath(outline);
@@ -324,7 +329,7 @@ class Painter {
         solid.setStyle(Qt::SolidLine);
         p_.setPen(solid);
         p_.setBrush(Qt::NoBrush);
-        for (const QPainterPath& run : runs) p_.drawPath(run);
+        if (!laid->isEmpty()) p_.drawPath(*laid);
         return;
       }
     }
@@ -441,6 +446,7 @@ class Painter {
   const Drawing& drawing_;
   Dashes dashes_ = Dashes::Pen;
   bool asText_ = false;
+  QRectF deviceArea_;
 };
 
 }  // namespace
@@ -454,7 +460,16 @@ void paintElements(QPainter& painter, const Drawing& drawing) {
 void paintCanvasElements(QPainter& painter, const Drawing& drawing) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  Painter(painter, drawing, Painter::Dashes::Runs).paint(drawing.elements);
+  QRectF area;
+  if (const QPaintDevice* device = painter.device(); device && device->devType() != QInternal::Picture) {
+    // A widget counts in points and an image in pixels: the larger of the
+    // two is taken, which keeps every dash that may show.
+    const double ratio = std::max(1.0, device->devicePixelRatio());
+    area = QRectF(0, 0, device->width() * ratio, device->height() * ratio);
+    if (painter.hasClipping()) area &= painter.deviceTransform().mapRect(painter.clipBoundingRect());
+    if (area.isNull()) area = QRectF(0, 0, 1, 1);
+  }
+  Painter(painter, drawing, Painter::Dashes::Laid, false, area).paint(drawing.elements);
 }
 
 void paintDocument(QPainter& painter, const Drawing& drawing) {

@@ -17,7 +17,9 @@ namespace geno::app {
 // Paints the elements in drawing units onto the painter's current transform.
 void paintElements(QPainter& painter, const notation::Drawing& drawing);
 // The same for the canvas, which paints area by area (tiles): dashes are
-// laid out along each outline by us, so that every area shows the same ones.
+// laid out along each outline by us, so that every area shows the same ones,
+// and only those the painter's device (and clip) shows are made. Not for
+// recording into a picture, which would keep every dash.
 void paintCanvasElements(QPainter& painter, const notation::Drawing& drawing);
 // The same for a document (the printer, a PDF): texts are written as text,
 // so that they stay sharp, searchable and small, instead of as outlines.
