@@ -119,6 +119,14 @@ bool hasDashes(const std::vector<Element>& elements) {
   });
 }
 
+template <typename Shape>
+bool has(const std::vector<Element>& elements) {
+  return std::ranges::any_of(elements, [](const Element& e) {
+    if (const auto* group = std::get_if<notation::Group>(&e.shape)) return has<Shape>(group->children);
+    return std::holds_alternative<Shape>(e.shape);
+  });
+}
+
 bool sameButPosition(const doc::Node& a, const doc::Node& b) {
   return a.id == b.id && a.type == b.type && a.data == b.data && a.draggable == b.draggable && a.extra == b.extra;
 }
@@ -156,19 +164,20 @@ void PaintedItem::setElements(std::vector<Element> elements, const QRectF& bound
 void PaintedItem::Recorded::paint(QPainter& painter) {
   // Recorded once as painter commands (paths, not pixels): replaying them
   // skips laying the glyphs out again and stays sharp at any scale. A
-  // drawing with dashes is painted afresh each time instead: its dashes are
-  // laid out by us, the same in every tile, and only those the tile shows
-  // are made (a picture would keep, and replay, every dash of a long line).
+  // drawing without texts (a line) or with dashes is painted afresh each
+  // time instead: its long strokes and its dashes are laid out by the
+  // painter, the same in every tile, and only what the tile shows is
+  // stroked (a picture would keep, and replay, the whole of a long line).
   if (!recorded) {
-    dashed = hasDashes(drawing.elements);
-    if (!dashed) {
+    direct = !has<notation::Text>(drawing.elements) || hasDashes(drawing.elements);
+    if (!direct) {
       QPainter recorder(&picture);
       paintCanvasElements(recorder, drawing);
       recorder.end();
     }
     recorded = true;
   }
-  if (dashed) paintCanvasElements(painter, drawing);
+  if (direct) paintCanvasElements(painter, drawing);
   else painter.drawPicture(0, 0, picture);
 }
 

@@ -71,12 +71,12 @@ class PaintedItem : public QGraphicsItem {
 
  private:
   // A drawing with its picture, recorded the first time it is painted
-  // unless the drawing has dashes.
+  // when it has texts and no dashes.
   struct Recorded {
     notation::Drawing drawing;
     QPicture picture;
     bool recorded = false;
-    bool dashed = false;
+    bool direct = false;
     void paint(QPainter& painter);
   };
   Recorded near_;

@@ -22,6 +22,10 @@ namespace {
 
 using namespace geno::notation;
 
+// The length of the pieces a long line is stroked in on the canvas: a tile
+// meets few pieces it does not show, and a line is a handful of them.
+constexpr double kPieceLength = 256;
+
 // Fonts are set in whole pixels; glyphs are laid out this many times larger
 // and scaled down, so that sizes such as 10.5 stay exact.
 constexpr double kFontScale = 16;
@@ -319,9 +323,7 @@ class Painter {
     if (dashes_ == Dashes::Laid && pen.style() == Qt::CustomDashLine && !pen.isCosmetic()) {
       QList<qreal> pattern = pen.dashPattern();
       for (qreal& v : pattern) v *= pen.widthF();
-      // What the device shows, in the units the outline is in here.
-      const QRectF visible = deviceArea_.isNull() ? QRectF() : p_.deviceTransform().inverted().mapRect(deviceArea_);
-      if (const std::optional<QPainterPath> laid = laidDashes(outline, pattern, visible, 2 * pen.widthF() + 1)) {
+      if (const std::optional<QPainterPath> laid = laidDashes(outline, pattern, visibleHere(), 2 * pen.widthF() + 1)) {
         p_.setPen(Qt::NoPen);
         p_.setBrush(brush);
         if (brush.style() != Qt::NoBrush) p_.drawPath(outline);
@@ -345,9 +347,30 @@ class Painter {
     p_.fillPath(QPainterPathStroker(pen).createStroke(outline), pen.brush());
   }
 
+  // What the device shows, in the units the painter is in here; null when
+  // not known.
+  QRectF visibleHere() const {
+    return deviceArea_.isNull() ? QRectF() : p_.deviceTransform().inverted().mapRect(deviceArea_);
+  }
+
+  // A long solid line on the canvas is stroked in pieces, only those that
+  // show: stroked whole, it would cost each tile its whole length.
+  bool strokedInPieces(const Path& path, const QPainterPath& outline) {
+    if (dashes_ != Dashes::Laid || path.closed || path.fill || !path.stroke || !path.stroke->dash.empty()) return false;
+    const double reach = 2 * path.stroke->width + 1;
+    const std::optional<QPainterPath> pieces = laidPieces(outline, kPieceLength, reach, visibleHere(), reach);
+    if (!pieces) return false;
+    p_.setPen(penOf(path.stroke, false));
+    p_.setBrush(Qt::NoBrush);
+    if (!pieces->isEmpty()) p_.drawPath(*pieces);
+    return true;
+  }
+
   void draw(const Path& path) {
-    shape(pathOf(path), penOf(path.stroke, path.closed),
-          path.fill ? QBrush(colourOf(*path.fill, path.fillOpacity)) : QBrush(Qt::NoBrush));
+    const QPainterPath outline = pathOf(path);
+    if (!strokedInPieces(path, outline))
+      shape(outline, penOf(path.stroke, path.closed),
+            path.fill ? QBrush(colourOf(*path.fill, path.fillOpacity)) : QBrush(Qt::NoBrush));
     if (!path.stroke) return;
     const std::vector<Point> points = pathPoints(path);
     if (!path.markerEnd.empty()) arrow(path.markerEnd, points.rbegin(), points.rend(), path.stroke->width);

@@ -48,6 +48,52 @@ std::optional<std::pair<double, double>> inside(QPointF a, QPointF b, const QRec
   return std::pair{from, to};
 }
 
+// A subpath with how far along it each point lies: every dash or piece is
+// placed from these alone, so that it is the same whatever area is painted.
+struct Along {
+  const QPolygonF& points;
+  std::vector<double> at;
+
+  explicit Along(const QPolygonF& polygon) : points(polygon), at(polygon.size(), 0) {
+    for (qsizetype i = 1; i < polygon.size(); ++i) {
+      const QPointF d = polygon[i] - polygon[i - 1];
+      const double step = std::hypot(d.x(), d.y());
+      at[i] = at[i - 1] + (std::isfinite(step) ? step : 0);
+    }
+  }
+  double total() const { return at.empty() ? 0 : at.back(); }
+  qsizetype count() const { return points.size(); }
+
+  QPointF pointAt(double s) const {
+    const auto next = std::upper_bound(at.begin(), at.end(), s);
+    const qsizetype i = std::clamp<qsizetype>(next - at.begin() - 1, 0, count() - 2);
+    const double length = at[i + 1] - at[i];
+    if (!(length > 0)) return points[i];
+    return points[i] + (points[i + 1] - points[i]) * ((s - at[i]) / length);
+  }
+
+  // The stretch from `start` to `end` as an open subpath, round the corners
+  // on its way.
+  void add(QPainterPath& out, double start, double end) const {
+    out.moveTo(pointAt(start));
+    for (auto corner = std::upper_bound(at.begin(), at.end(), start) - at.begin();
+         corner < count() - 1 && at[corner] < end; ++corner)
+      out.lineTo(points[corner]);
+    out.lineTo(pointAt(end));
+  }
+
+  // The part of segment i (from point i to the next) in `area`, or all of
+  // it without an area, as distances along the subpath.
+  std::optional<std::pair<double, double>> reach(qsizetype i, bool culled, const QRectF& area) const {
+    const double length = at[i + 1] - at[i];
+    if (!(length > 0)) return std::nullopt;
+    if (!culled) return std::pair{at[i], at[i + 1]};
+    const auto part = inside(points[i], points[i + 1], area);
+    if (!part) return std::nullopt;
+    return std::pair{at[i] + part->first * length, at[i] + part->second * length};
+  }
+};
+
 }  // namespace
 
 std::optional<QPainterPath> laidDashes(const QPainterPath& outline, const QList<qreal>& pattern,
@@ -66,37 +112,15 @@ std::optional<QPainterPath> laidDashes(const QPainterPath& outline, const QList<
   QPainterPath out;
   int made = 0;
   for (const QPolygonF& polygon : flattened(outline)) {
-    const qsizetype count = polygon.size();
-    if (count < 2) continue;
-    // How far along the subpath each point lies: every dash is placed from
-    // these alone, so that it is the same whatever area is painted.
-    std::vector<double> along(count, 0);
-    for (qsizetype i = 1; i < count; ++i) {
-      const QPointF d = polygon[i] - polygon[i - 1];
-      const double step = std::hypot(d.x(), d.y());
-      along[i] = along[i - 1] + (std::isfinite(step) ? step : 0);
-    }
-    const double total = along.back();
+    if (polygon.size() < 2) continue;
+    const Along along(polygon);
+    const double total = along.total();
     if (!(total > 0) || !std::isfinite(total)) continue;
-    const auto pointAt = [&](double s) {
-      const auto next = std::upper_bound(along.begin(), along.end(), s);
-      const qsizetype i = std::clamp<qsizetype>(next - along.begin() - 1, 0, count - 2);
-      const double length = along[i + 1] - along[i];
-      if (!(length > 0)) return polygon[i];
-      return polygon[i] + (polygon[i + 1] - polygon[i]) * ((s - along[i]) / length);
-    };
     double lastStart = -1;
-    for (qsizetype i = 0; i + 1 < count; ++i) {
-      const double length = along[i + 1] - along[i];
-      if (!(length > 0)) continue;
-      double from = along[i];
-      double to = along[i + 1];
-      if (culled) {
-        const auto part = inside(polygon[i], polygon[i + 1], area);
-        if (!part) continue;
-        from = along[i] + part->first * length;
-        to = along[i] + part->second * length;
-      }
+    for (qsizetype i = 0; i + 1 < along.count(); ++i) {
+      const auto part = along.reach(i, culled, area);
+      if (!part) continue;
+      const auto [from, to] = *part;
       // The dashes that meet [from, to], each made whole once.
       for (double k = std::floor(from / period); k * period <= to; ++k) {
         for (std::size_t d = 0; d + 1 < starts.size(); d += 2) {
@@ -106,16 +130,67 @@ std::optional<QPainterPath> laidDashes(const QPainterPath& outline, const QList<
           if (end < from || start <= lastStart) continue;
           if (++made > kMostDashes) return std::nullopt;
           lastStart = start;
-          out.moveTo(pointAt(start));
-          // The corners the dash goes round, wherever it started.
-          for (auto corner = std::upper_bound(along.begin(), along.end(), start) - along.begin();
-               corner < count - 1 && along[corner] < end; ++corner)
-            out.lineTo(polygon[corner]);
-          out.lineTo(pointAt(end));
+          along.add(out, start, end);
         }
       }
     }
   }
+  return out;
+}
+
+std::optional<QPainterPath> laidPieces(const QPainterPath& outline, double pieceLength, double guard,
+                                       const QRectF& visible, double reach) {
+  if (!(pieceLength > 0) || visible.isNull()) return std::nullopt;
+  for (int i = 0; i < outline.elementCount(); ++i) {
+    if (outline.elementAt(i).type == QPainterPath::CurveToElement) return std::nullopt;
+  }
+  const QList<QPolygonF> polygons = outline.toSubpathPolygons();
+  const QRectF area = visible.adjusted(-reach, -reach, reach, reach);
+  QPainterPath out;
+  bool cut = false;
+  for (const QPolygonF& polygon : polygons) {
+    if (polygon.size() < 2) continue;
+    const Along along(polygon);
+    const double total = along.total();
+    if (!std::isfinite(total)) return std::nullopt;
+    if (total <= pieceLength) {
+      // Short enough to go whole, when it shows at all.
+      if (polygon.boundingRect().adjusted(-1, -1, 1, 1).intersects(area)) out.addPolygon(polygon);
+      continue;
+    }
+    if (total / pieceLength > kMostDashes) return std::nullopt;
+    cut = true;
+    // The pieces end at whole multiples of their length along the subpath,
+    // but never close to a corner, whose join a piece must keep.
+    const auto boundary = [&](double k) {
+      const double b = k * pieceLength;
+      const auto next = std::lower_bound(along.at.begin(), along.at.end(), b) - along.at.begin();
+      for (const qsizetype corner : {next - 1, next}) {
+        if (corner > 0 && corner < along.count() - 1 && std::abs(along.at[corner] - b) < guard) return false;
+      }
+      return true;
+    };
+    double lastStart = -1;
+    for (qsizetype i = 0; i + 1 < along.count(); ++i) {
+      const auto part = along.reach(i, true, area);
+      if (!part) continue;
+      const auto [from, to] = *part;
+      double k = std::floor(from / pieceLength);
+      while (k > 0 && !boundary(k)) --k;
+      double start = k * pieceLength;
+      while (start < total && start <= to) {
+        double next = start / pieceLength + 1;
+        while (next * pieceLength < total && !boundary(next)) ++next;
+        const double end = std::min(next * pieceLength, total);
+        if (start > lastStart) {
+          lastStart = start;
+          along.add(out, start, end);
+        }
+        start = end;
+      }
+    }
+  }
+  if (!cut) return std::nullopt;
   return out;
 }
 

@@ -30,4 +30,14 @@ namespace geno::app {
 std::optional<QPainterPath> laidDashes(const QPainterPath& outline, const QList<qreal>& pattern,
                                        const QRectF& visible = QRectF(), double reach = 0);
 
+// A long open polyline cut into pieces of about `pieceLength` (never within
+// `guard` of a corner), with only the pieces that may leave ink in `visible`
+// (widened by `reach`): what a stroke of the whole costs the painter grows
+// with its length however little of it shows. The pieces are placed from
+// the outline alone, so that every area painted strokes the same ones.
+// None when no subpath is longer than a piece, when the outline has curves,
+// or without an area: the outline is then stroked whole.
+std::optional<QPainterPath> laidPieces(const QPainterPath& outline, double pieceLength, double guard,
+                                       const QRectF& visible, double reach);
+
 }  // namespace geno::app
