@@ -433,9 +433,27 @@ bool RelationItem::show(const notation::LinePiece& piece) {
   hitArea_ = widened(skeleton_, 20);
   std::vector<Element> elements{element(notation::Group(piece.line))};
   const QRectF bounds = approximateBounds(elements).united(hitArea_.boundingRect());
+  // Parallel strokes, a zigzag, slashes and arrowheads stay close to the
+  // route; should a drawing reach further, the line is never left out.
+  nearRoute_ = !piece.skeleton.empty() &&
+               skeleton_.boundingRect().adjusted(-kReach, -kReach, kReach, kReach).contains(bounds);
   setElements(std::move(elements), bounds);
   if (decorChanged) decor_->show(piece.decor);
   return true;
+}
+
+bool RelationItem::reaches(const QRectF& sceneArea) const {
+  if (!nearRoute_) return true;
+  const QRectF area = mapRectFromScene(sceneArea).adjusted(-kReach, -kReach, kReach, kReach);
+  for (const notation::Polyline& stroke : piece_.skeleton) {
+    for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
+      const auto [left, right] = std::minmax(stroke[i].x, stroke[i + 1].x);
+      const auto [top, bottom] = std::minmax(stroke[i].y, stroke[i + 1].y);
+      if (left <= area.right() && right >= area.left() && top <= area.bottom() && bottom >= area.top()) return true;
+    }
+    if (stroke.size() == 1 && area.contains(stroke[0].x, stroke[0].y)) return true;
+  }
+  return false;
 }
 
 void RelationItem::setSelected(bool selected) {

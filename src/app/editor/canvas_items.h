@@ -226,6 +226,9 @@ class RelationItem : public PaintedItem {
 
   // The skeleton widened to 20: easy to hit, never far from the line.
   QPainterPath shape() const override { return hitArea_; }
+  // Whether the line may leave ink in a scene area: a long line's bounding
+  // rectangle meets far more of the canvas than its route does.
+  bool reaches(const QRectF& sceneArea) const;
   void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
  private:
@@ -235,6 +238,11 @@ class RelationItem : public PaintedItem {
   notation::LinePiece piece_;
   QPainterPath skeleton_;
   QPainterPath hitArea_;
+  // How far a line's strokes may lie from its route (the selection band,
+  // parallel strokes, a zigzag, slashes, arrowheads), generously.
+  static constexpr double kReach = 40;
+  // Every stroke of the line keeps within kReach of its route.
+  bool nearRoute_ = false;
   bool selected_ = false;
   bool built_ = false;
   RelationDecorItem* decor_;

@@ -103,6 +103,7 @@ void CanvasView::Impl::paintScene(QPainter& painter, const QRectF& area) {
   for (QGraphicsItem* item : scene.items(area, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder)) {
     const double opacity = item->effectiveOpacity();
     if (opacity < 0.001) continue;
+    if (const auto* line = itemOf<RelationItem>(item); line && !line->reaches(area)) continue;
     painter.save();
     painter.setWorldTransform(item->sceneTransform() * base);
     painter.setOpacity(opacity);
