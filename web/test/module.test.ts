@@ -1,0 +1,62 @@
+// The module gives what the desktop's command line gives, on the same files:
+// the layout, the drawing as SVG (French and English, with legend, events
+// and anonymity), and the same refusals for bad files.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { cli, fixtures, moduleCore, requireFile } from './paths';
+
+const documents = ['notation/family.json', 'exchange/famille.json', 'exchange/famille-export.json', 'legacy-record.json',
+                   'clinical/analysis-family.json', 'clinical/layers-family.json', 'kinship-cousins.json',
+                   'dossier-canvas-bookkeeping.json'];
+const drawings: { lang: string; args: string[]; options: object }[] = [
+  { lang: 'fr', args: [], options: {} },
+  { lang: 'en', args: ['--legend', '--events'], options: { legend: true, events: true } },
+  { lang: 'fr', args: ['--legend', '--anonymise', 'codes'], options: { legend: true, anonymise: 'codes' } },
+  { lang: 'en', args: ['--anonymise', 'initiales'], options: { anonymise: 'initiales' } },
+];
+
+test('layout and SVG equal the command line\'s', async () => {
+  requireFile(cli);
+  const core = await moduleCore();
+  const out = mkdtempSync(join(tmpdir(), 'geno-web-'));
+  // The example family too, as the command line writes it.
+  const example = join(out, 'example.json');
+  writeFileSync(example, execFileSync(cli, ['example'], { encoding: 'utf8' }));
+  for (const file of [...documents.map((name) => join(fixtures, name)), example]) {
+    const name = file;
+    const text = readFileSync(file, 'utf8');
+    const native = JSON.parse(execFileSync(cli, ['layout', file], { encoding: 'utf8' }));
+    const mine = core.layout(text);
+    assert.equal(mine.ok, true, name);
+    assert.deepEqual(mine.layout, native, `layout of ${name}`);
+    for (const { lang, args, options } of drawings) {
+      const svgFile = join(out, 'drawing.svg');
+      execFileSync(cli, ['--lang', lang, 'render', file, '--svg', svgFile, ...args]);
+      assert.ok(core.setLanguage(lang));
+      const drawn = core.svg(text, options);
+      assert.equal(drawn.svg, readFileSync(svgFile, 'utf8'), `${name} ${lang} ${args.join(' ')}`);
+    }
+  }
+});
+
+test('bad files are refused with the command line\'s words', async () => {
+  const core = await moduleCore();
+  const out = mkdtempSync(join(tmpdir(), 'geno-web-'));
+  const bad = ['not json at all', '[]', '{"version": 99, "nodes": []}', '{"nodes": "many"}',
+               JSON.stringify({ version: 6, nodes: [{ id: 'a', type: 'genogram' }], edges: [{ id: 'e', source: 'a' }] })];
+  for (const lang of ['fr', 'en']) {
+    core.setLanguage(lang);
+    for (const [i, text] of bad.entries()) {
+      const file = join(out, `bad-${i}.json`);
+      writeFileSync(file, text);
+      const native = spawnSync(cli, ['--lang', lang, 'validate', file], { encoding: 'utf8' });
+      const mine = core.validate(text);
+      assert.equal(native.status === 0, mine.ok, `${lang}: ${text}`);
+      if (!mine.ok) assert.equal(mine.message, native.stderr.trimEnd(), `${lang}: ${text}`);
+    }
+  }
+});
