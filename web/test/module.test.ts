@@ -1,5 +1,5 @@
 // The module gives what the desktop's command line gives, on the same files:
-// the layout, the drawing as SVG (French and English, with legend, events
+// the layout (each stage), the drawing as SVG (French and English, with legend, events
 // and anonymity), and the same refusals for bad files.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -29,10 +29,18 @@ test('layout and SVG equal the command line\'s', async () => {
   for (const file of [...documents.map((name) => join(fixtures, name)), example]) {
     const name = file;
     const text = readFileSync(file, 'utf8');
-    const native = JSON.parse(execFileSync(cli, ['layout', file], { encoding: 'utf8' }));
-    const mine = core.layout(text);
-    assert.equal(mine.ok, true, name);
-    assert.deepEqual(mine.layout, native, `layout of ${name}`);
+    // Couple labels take room by the width of their words: the layout, too,
+    // depends on the language.
+    for (const lang of ['fr', 'en']) {
+      core.setLanguage(lang);
+      for (const stage of ['', 'written-search', 'written-placement'] as const) {
+        const native = JSON.parse(execFileSync(cli, ['--lang', lang, 'layout', file, ...(stage ? [`--${stage}`] : [])],
+                                               { encoding: 'utf8' }));
+        const mine = core.layout(text, stage);
+        assert.equal(mine.ok, true, name);
+        assert.deepEqual(mine.layout, native, `layout of ${name}, ${lang} ${stage}`);
+      }
+    }
     for (const { lang, args, options } of drawings) {
       const svgFile = join(out, 'drawing.svg');
       execFileSync(cli, ['--lang', lang, 'render', file, '--svg', svgFile, ...args]);
