@@ -21,6 +21,7 @@
 #include "core/document/graph.h"
 #include "core/document/model_json.h"
 #include "core/exchange/file_flows.h"
+#include "core/exchange/file_vault.h"
 #include "core/exchange/genogram_file.h"
 #include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
@@ -246,6 +247,94 @@ std::string emphasis(const std::string& text) {
   return runs.dump();
 }
 
+// "Restaurer une sauvegarde…" runs the desktop's own flow (file_flows.h),
+// whose questions are synchronous while the page's are not: the page runs
+// it again with every answer gathered so far, until it ends. A question not
+// yet answered stops the run with what to ask; decrypting is the page's (Web
+// Crypto), which answers with the plain text or the failure.
+struct Question {
+  std::string ask;  // "confirm" or "decrypt"
+  std::string text;
+  doc::Json wrapper;
+};
+
+struct Answers {
+  doc::Json given;
+  std::size_t confirmsUsed = 0;
+};
+
+class ReplayDialogs : public exchange::FlowDialogs {
+ public:
+  explicit ReplayDialogs(Answers& answers) : answers_(answers) {}
+  bool confirm(const std::string& question) override {
+    const doc::Json& confirms = answers_.given["confirms"];
+    if (answers_.confirmsUsed < confirms.size()) return confirms[answers_.confirmsUsed++].get<bool>();
+    throw Question{"confirm", question, nullptr};
+  }
+  std::optional<std::string> askPassword(const std::string&) override { return std::nullopt; }
+  void showMessage(const std::string& message) override { message_ = message; }
+  void clearMessage() override { message_.clear(); }
+  void console(const std::string& line) override { console_.push_back(line); }
+  const std::string& message() const { return message_; }
+  const std::vector<std::string>& consoleLines() const { return console_; }
+
+ private:
+  Answers& answers_;
+  std::string message_;
+  std::vector<std::string> console_;
+};
+
+class ReplayVault : public exchange::FileVault {
+ public:
+  explicit ReplayVault(const doc::Json& given) : given_(given) {}
+  std::string sealExport(const std::string&) override { throw std::logic_error("no export while restoring"); }
+  std::string openEncryptedFile(const doc::Json& wrapper, const exchange::PasswordPrompt&) override {
+    if (given_.contains("plain")) return given_["plain"].get<std::string>();
+    if (given_.contains("decryptFailure")) throw std::runtime_error(given_["decryptFailure"].get<std::string>());
+    throw Question{"decrypt", "", wrapper};
+  }
+
+ private:
+  const doc::Json& given_;
+};
+
+class ReplaySaving : public exchange::DossierSaving {
+ public:
+  explicit ReplaySaving(const doc::Json& given) : given_(given) {}
+  doc::DossierRecord createDossier(const exchange::ExportIdentity& identity) override {
+    const platform::DossierIdentity made{identity.firstName, identity.lastName, identity.birthDate};
+    const std::string id = platform::newDossierId(systemNow(), given_.value("fraction", 0.0));
+    return doc::recordFromJson(platform::newDossierRecord(made, id, given_.value("time", ""))).value();
+  }
+  void saveDossier(const doc::DossierRecord& record) override { saved_ = doc::toJson(record); }
+  const doc::Json& saved() const { return saved_; }
+
+ private:
+  const doc::Json& given_;
+  doc::Json saved_;
+};
+
+// answersJson: {"confirms": [bool], "plain" | "decryptFailure": text, "fraction": number, "time": ISO text}
+// Gives {"ask": "confirm" | "decrypt", "question", "wrapper"} while a question is open, then
+// {"record": the new dossier or null, "message": the restore line's text, "console": [lines]}.
+std::string restoreBackup(const std::string& text, const std::string& answersJson) {
+  Answers answers{doc::Json::parse(answersJson, nullptr, false)};
+  if (!answers.given.is_object()) answers.given = doc::Json::object();
+  if (!answers.given.contains("confirms") || !answers.given["confirms"].is_array()) answers.given["confirms"] = doc::Json::array();
+  ReplayDialogs dialogs(answers);
+  ReplayVault vault(answers.given);
+  ReplaySaving saving(answers.given);
+  const exchange::ChosenFile file{text.size(), [&] { return text; }};
+  try {
+    exchange::restoreBackup(file, vault, saving, dialogs, [] {});
+  } catch (const Question& question) {
+    return answer({{"ask", question.ask}, {"question", question.text}, {"wrapper", question.wrapper}});
+  }
+  return answer({{"record", saving.saved().is_null() ? doc::Json(nullptr) : saving.saved()},
+                 {"message", dialogs.message()},
+                 {"console", dialogs.consoleLines()}});
+}
+
 std::string languages() {
   doc::Json out = doc::Json::array();
   for (const i18n::LanguageChoice& choice : i18n::languageList()) out.push_back({{"cle", choice.cle}, {"nom", choice.nom}});
@@ -276,4 +365,5 @@ EMSCRIPTEN_BINDINGS(genogramme) {
   emscripten::function("needsFormatWarning", &needsFormatWarning);
   emscripten::function("emphasis", &emphasis);
   emscripten::function("languages", &languages);
+  emscripten::function("restoreBackup", &restoreBackup);
 }

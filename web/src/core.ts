@@ -21,6 +21,7 @@ export interface GenogrammeModule {
   needsFormatWarning(text: string): boolean;
   emphasis(text: string): string;
   languages(): string;
+  restoreBackup(text: string, answersJson: string): string;
 }
 
 export type ModuleFactory = (options?: object) => Promise<GenogrammeModule>;
@@ -102,6 +103,10 @@ export class Core {
       { ok: boolean; message?: string; layout?: unknown } {
     return JSON.parse(this.m.layout(text, stage));
   }
+  // One run of the restore flow with the answers gathered so far.
+  restoreStep(text: string, answers: object): RestoreStep {
+    return JSON.parse(this.m.restoreBackup(text, JSON.stringify(answers))) as RestoreStep;
+  }
   validate(text: string): Answer<null> {
     return JSON.parse(this.m.validate(text)) as Answer<null>;
   }
@@ -109,6 +114,15 @@ export class Core {
       { ok: boolean; message?: string; svg?: string; fileName?: string } {
     return JSON.parse(this.m.svg(text, JSON.stringify(options)));
   }
+}
+
+export interface RestoreStep {
+  ask?: 'confirm' | 'decrypt';
+  question?: string;
+  wrapper?: Record<string, unknown>;
+  record?: Record<string, unknown> | null;
+  message?: string;
+  console?: string[];
 }
 
 export async function loadCore(factory: ModuleFactory, options?: object): Promise<Core> {

@@ -8,6 +8,8 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { cli, fixtures, moduleCore, requireFile } from './paths';
+import { Vault } from '../src/platform/vault';
+import { restoreBackup } from '../src/platform/restore';
 
 const documents = ['notation/family.json', 'exchange/famille.json', 'exchange/famille-export.json', 'legacy-record.json',
                    'clinical/analysis-family.json', 'clinical/layers-family.json', 'kinship-cousins.json',
@@ -65,6 +67,51 @@ test('bad files are refused with the command line\'s words', async () => {
       const mine = core.validate(text);
       assert.equal(native.status === 0, mine.ok, `${lang}: ${text}`);
       if (!mine.ok) assert.equal(mine.message, native.stderr.trimEnd(), `${lang}: ${text}`);
+    }
+  }
+});
+
+test('a backup restores through the core\'s flow: questions, password, refusals', async () => {
+  const core = await moduleCore();
+  core.setLanguage('fr');
+  const vault = new Vault({ get: async () => undefined, put: async () => {} }, 1000);
+  const file = join(fixtures, 'exchange', 'famille-export.json');
+  const text = readFileSync(file, 'utf8');
+  const sealed = execFileSync(cli, ['seal', file, '--password-stdin'], { input: 'secret-de-cabinet\n', encoding: 'utf8' });
+  const altered = text.replace(/"checksum": "[0-9a-f]+"/, '"checksum": "00000000"');
+  assert.notEqual(altered, text);
+  const cases: { name: string; text: string; confirms: boolean[]; password: string | null; restored: boolean;
+                 message: string; asked: string[] }[] = [
+    { name: 'plain', text, confirms: [], password: null, restored: true, message: '', asked: [] },
+    { name: 'checksum refused', text: altered, confirms: [false], password: null, restored: false, message: '',
+      asked: ['confirm'] },
+    { name: 'checksum accepted', text: altered, confirms: [true], password: null, restored: true, message: '',
+      asked: ['confirm'] },
+    { name: 'sealed', text: sealed, confirms: [], password: 'secret-de-cabinet', restored: true, message: '',
+      asked: ['password'] },
+    { name: 'wrong password', text: sealed, confirms: [], password: 'faux', restored: false,
+      message: core.t('accueil.restaurer.illisible'), asked: ['password'] },
+    { name: 'not JSON', text: '{', confirms: [], password: null, restored: false,
+      message: core.t('accueil.restaurer.illisible'), asked: [] },
+    { name: 'invalid', text: '{"version": 6, "nodes": "x", "edges": []}', confirms: [], password: null, restored: false,
+      message: '', asked: [] },
+  ];
+  for (const c of cases) {
+    const asked: string[] = [];
+    const confirms = [...c.confirms];
+    const saved: Record<string, unknown>[] = [];
+    const outcome = await restoreBackup(c.text, core, vault, { saveDossier: async (r) => (saved.push(r), r) }, {
+      confirm: async () => (asked.push('confirm'), confirms.shift() ?? false),
+      password: async () => (asked.push('password'), c.password),
+    });
+    assert.equal(outcome.restored, c.restored, c.name);
+    assert.deepEqual(asked, c.asked, c.name);
+    if (c.name === 'invalid') assert.match(outcome.message, /^Restauration impossible : /, c.name);
+    else assert.equal(outcome.message, c.message, c.name);
+    assert.equal(saved.length, c.restored ? 1 : 0, c.name);
+    if (c.restored) {
+      assert.match(String(saved[0].id), /^patient-\d+-[0-9a-z]{1,6}$/, c.name);
+      assert.equal(saved[0].firstName, JSON.parse(text).firstName, c.name);
     }
   }
 });

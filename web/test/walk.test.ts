@@ -1,6 +1,6 @@
 // A walk through the page in Debian's Chromium, headless, as a new user:
 // terms, vault setup and recovery code, home, a new dossier and its drawing,
-// settings, lock (wrong password, recovery mode, unlock), deletion; in
+// a restored backup, settings, lock (wrong password, recovery mode, unlock), deletion; in
 // French and English, at 1280×800 and 900×600. Every screen is
 // photographed into web/shots and scanned with axe-core (no serious or
 // critical violation allowed).
@@ -79,6 +79,11 @@ async function walk(page: Page, base: string, lang: string, width: number, heigh
   await click('.dossier-bar button');
 
   await page.waitForSelector('.card.dossier');
+  // A backup restored beside it (the desktop's export of a family).
+  const picker = await page.$('input[type=file]');
+  await (picker as unknown as { uploadFile(path: string): Promise<void> }).uploadFile(
+    join(root, 'tests', 'fixtures', 'exchange', 'famille-export.json'));
+  await page.waitForFunction(() => document.querySelectorAll('.card.dossier').length === 2);
   await shot('home-list');
   await click('[data-visite="accueil-reglages"]');
   await page.waitForSelector('.settings');
@@ -104,7 +109,7 @@ async function walk(page: Page, base: string, lang: string, width: number, heigh
   await page.waitForSelector('#confirm-question');
   await shot('confirm-delete');
   await click('.dialog button.primary');
-  await page.waitForFunction(() => document.querySelectorAll('.card.dossier').length === 0);
+  await page.waitForFunction(() => document.querySelectorAll('.card.dossier').length === 1);
 }
 
 test('a new user walks through every screen of the page', { timeout: 600_000 }, async () => {

@@ -2,7 +2,7 @@
 // frame with its focus trap, the password strength meter.
 
 import type { ComponentChildren, RefObject } from 'preact';
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Params } from '../core';
 import { useServices, useT } from './context';
 
@@ -96,6 +96,28 @@ export function StrengthMeter({ password }: { password: string }) {
         {t('mdp.robustesse', { niveau: s.label ? t(s.label) : '' })}
       </div>
     </div>
+  );
+}
+
+// The password question of an encrypted file; null when cancelled.
+export function PasswordDialog({ message, onAnswer }: { message: string; onAnswer(password: string | null): void }) {
+  const t = useT();
+  const [password, setPassword] = useState('');
+  return (
+    <Modal labelledBy="password-question" onClose={() => onAnswer(null)}>
+      <form class="form" onSubmit={(e) => { e.preventDefault(); onAnswer(password); }}>
+        <h2 id="password-question" class="heading">{t('coffre.demande.titre')}</h2>
+        <p>{message}</p>
+        <label class="field">{t('coffre.demande.champ')}
+          <input type="password" autoFocus autoComplete="current-password" value={password}
+                 onInput={(e) => setPassword(e.currentTarget.value)} />
+        </label>
+        <div class="row end">
+          <button type="button" onClick={() => onAnswer(null)}>{t('coffre.demande.annuler')}</button>
+          <button type="submit" class="primary">{t('coffre.demande.valider')}</button>
+        </div>
+      </form>
+    </Modal>
   );
 }
 

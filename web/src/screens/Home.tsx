@@ -2,8 +2,9 @@
 // deletion, the initials switch, the paused-backup notice, the notation card
 // and the settings panel.
 
-import { useEffect, useState } from 'preact/hooks';
-import { ConfirmDialog, Runs } from '../kit/widgets';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { ConfirmDialog, PasswordDialog, Runs } from '../kit/widgets';
+import { restoreBackup } from '../platform/restore';
 import { useServices, useT } from '../kit/context';
 import type { DossierEntry } from '../core';
 import type { BackupStatus } from '../platform/backupFolder';
@@ -39,6 +40,9 @@ export function Home({ onOpen, onLock }: { onOpen(id: string): void; onLock(): v
   const [question, setQuestion] = useState<{ text: string; id: string } | null>(null);
   const [backupStatus, setBackupStatus] = useState<BackupStatus | null>(null);
   const [hasCode, setHasCode] = useState(false);
+  const [restoreError, setRestoreError] = useState('');
+  const [prompt, setPrompt] = useState<{ kind: 'confirm' | 'password'; text: string; answer(v: unknown): void } | null>(null);
+  const picker = useRef<HTMLInputElement>(null);
 
   const readList = async (withInitials = initials) => {
     try {
@@ -88,6 +92,29 @@ export function Home({ onOpen, onLock }: { onOpen(id: string): void; onLock(): v
       console.warn(`creation-dossier: ${String(error)}`);
     }
     setCreating(false);
+  };
+  const ask = <T,>(kind: 'confirm' | 'password', text: string) =>
+    new Promise<T>((resolve) => setPrompt({ kind, text, answer: (v) => { setPrompt(null); resolve(v as T); } }));
+  const restore = async (event: Event) => {
+    const input = event.currentTarget as HTMLInputElement;
+    const file = input.files?.[0];
+    // Reset, so that the same file can be chosen again.
+    input.value = '';
+    if (!file) return;
+    setRestoreError('');
+    let text: string;
+    try {
+      text = await file.text();
+    } catch {
+      setRestoreError(t('accueil.restaurer.illisible'));
+      return;
+    }
+    const outcome = await restoreBackup(text, core, vault, store, {
+      confirm: (question) => ask<boolean>('confirm', question),
+      password: (message) => ask<string | null>('password', message),
+    });
+    setRestoreError(outcome.message);
+    if (outcome.restored) await readList();
   };
   const askDelete = (entry: DossierEntry) => {
     const sansNom = t('notation.sansNom');
@@ -168,11 +195,19 @@ export function Home({ onOpen, onLock }: { onOpen(id: string): void; onLock(): v
             <section>
               <div class="row list-head">
                 <h2 class="heading">{t('accueil.dossiers.titre')}{list.length > 0 ? ` · ${list.length}` : ''}</h2>
+                <span class="row">
+                <button type="button" class="quiet" data-visite="accueil-restaurer" title={t('accueil.restaurer.aide')}
+                        onClick={() => picker.current?.click()}>
+                  {t('accueil.restaurer')}
+                </button>
+                <input ref={picker} type="file" accept="application/json,.json" hidden onChange={(e) => void restore(e)} />
                 <button type="button" class="quiet" aria-pressed={initials} aria-label={t('accueil.initiales.bouton')}
                         title={t('accueil.initiales.aide')} onClick={toggleInitials}>
                   <Icon kind={initials ? 'eye-crossed' : 'eye'} /> {t('accueil.initiales.court')}
                 </button>
+                </span>
               </div>
+              {restoreError && <p class="error" role="status">{restoreError}</p>}
               {listError && <p class="error">{listError}</p>}
               {list.length === 0 && !formOpen && !listError ? (
                 <p class="muted"><Runs k="accueil.dossiers.vide" /></p>
@@ -223,6 +258,8 @@ export function Home({ onOpen, onLock }: { onOpen(id: string): void; onLock(): v
         )}
       </main>
       {question && <ConfirmDialog question={question.text} onAnswer={(yes) => void answer(yes)} />}
+      {prompt?.kind === 'confirm' && <ConfirmDialog question={prompt.text} onAnswer={prompt.answer} />}
+      {prompt?.kind === 'password' && <PasswordDialog message={prompt.text} onAnswer={prompt.answer} />}
     </div>
   );
 }
