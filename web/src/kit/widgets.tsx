@@ -67,12 +67,15 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, onClose?:
   }, []);
 }
 
-export function Modal({ labelledBy, onClose, wide, children, className }:
-    { labelledBy: string; onClose?: () => void; wide?: boolean; children: ComponentChildren; className?: string }) {
+// A click beside the dialog closes it too, unless `keepOnBackdrop` (a
+// recovery code must not vanish under a stray click).
+export function Modal({ labelledBy, onClose, wide, children, className, keepOnBackdrop }:
+    { labelledBy: string; onClose?: () => void; wide?: boolean; children: ComponentChildren; className?: string;
+      keepOnBackdrop?: boolean }) {
   const box = useRef<HTMLDivElement>(null);
   useFocusTrap(box, onClose);
   return (
-    <div class="backdrop" onMouseDown={(e) => { if (e.target === e.currentTarget) onClose?.(); }}>
+    <div class="backdrop" onMouseDown={(e) => { if (e.target === e.currentTarget && !keepOnBackdrop) onClose?.(); }}>
       <div ref={box} class={`dialog ${wide ? 'wide' : ''} ${className ?? ''}`} role="dialog" aria-modal="true"
            aria-labelledby={labelledBy} tabIndex={-1}>
         {children}

@@ -23,7 +23,7 @@ export function RecoverySheet({ code, onClose }: { code: string; onClose(): void
   };
   return (
     <>
-      <Modal labelledBy="code-title" onClose={onClose} className="no-print">
+      <Modal labelledBy="code-title" onClose={onClose} className="no-print" keepOnBackdrop>
         <h2 id="code-title" class="title"><Icon kind="key" size={22} /> {t('code.titre')}</h2>
         <p>{t('code.intro')}</p>
         <div class="code-box" aria-label={t('code.aria', { code })} tabIndex={0}
