@@ -213,8 +213,8 @@ std::string dossierList(const std::string& recordsJson, bool initials) {
       entry["exemple"] = summary.exemple;
       entry["name"] = platform::cardName(summary, initials);
       entry["fullName"] = platform::cardName(summary, false);
-      entry["badge"] = platform::badgeLetter(summary);
-      entry["birth"] = platform::birthLine(summary, today);
+      entry["badge"] = platform::cardBadge(summary);
+      entry["birth"] = platform::cardBirthLine(summary, today);
     }
     out.push_back(std::move(entry));
   }

@@ -141,7 +141,7 @@ std::string cardName(const DossierSummary& summary, bool initials) {
   return trimmed.empty() ? i18n::translate("notation.sansNom") : std::string(trimmed);
 }
 
-std::string badgeLetter(const DossierSummary& summary) {
+std::string cardBadge(const DossierSummary& summary) {
   std::string_view source = trimWhiteSpace(summary.firstName);
   if (source.empty()) source = trimWhiteSpace(summary.lastName);
   if (source.empty()) return "?";
@@ -150,7 +150,7 @@ std::string badgeLetter(const DossierSummary& summary) {
   return i18n::upperCase(source.substr(0, end));
 }
 
-std::string birthLine(const DossierSummary& summary, doc::CalendarDate today) {
+std::string cardBirthLine(const DossierSummary& summary, doc::CalendarDate today) {
   if (const auto age = doc::displayedAge(summary.birthDate, summary.deathDate, "", today)) {
     return i18n::translate("accueil.dossiers.age", {{"age", *age}});
   }

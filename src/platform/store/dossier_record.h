@@ -71,9 +71,9 @@ void arrangeForList(std::vector<DossierSummary>& list);
 std::string cardName(const DossierSummary& summary, bool initials);
 // The first character of the first name, else of the last name, in upper
 // case; "?" when both are empty.
-std::string badgeLetter(const DossierSummary& summary);
+std::string cardBadge(const DossierSummary& summary);
 // "46 ans", "~46 ans" (at death for a patient who has died), the birth date
 // as typed when no age can be given, or the catalogue's "not given" text.
-std::string birthLine(const DossierSummary& summary, doc::CalendarDate today);
+std::string cardBirthLine(const DossierSummary& summary, doc::CalendarDate today);
 
 }  // namespace geno::platform
