@@ -25,6 +25,7 @@ find_program(GENOGRAMME_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 target_link_options(embed_catalogue PRIVATE -sNODERAWFS=1)
 set_target_properties(embed_catalogue PROPERTIES CROSSCOMPILING_EMULATOR "${GENOGRAMME_NODE};--no-experimental-fetch")
 add_subdirectory(src/core)
+add_subdirectory(src/editing)
 add_subdirectory(web/module)
 # The same language-rule questions answered through Intl, for the web tests.
 add_subdirectory(tests/web tests/web)

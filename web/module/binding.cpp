@@ -29,6 +29,8 @@
 #include "core/layout/layout_json.h"
 #include "core/notation/standalone.h"
 #include "core/notation/svg_writer.h"
+#include "editing/dossier_editor.h"
+#include "editing/record_to_save.h"
 #include "platform/store/dossier_id.h"
 #include "platform/store/dossier_record.h"
 #include "platform/vault/password_strength.h"
@@ -342,6 +344,73 @@ std::string languages() {
 }
 
 }  // namespace
+
+// One open dossier, driven by the page as the desktop's dossier view drives
+// it: the same editor (edits, refusals, undo, layout), the page only asks and
+// draws. Texts and JSON in and out, as everywhere in this binding.
+class EditorSession {
+ public:
+  explicit EditorSession(const std::string& recordJson)
+      : editor_(readRecord(recordJson), [] { return systemNow(); }) {
+    editor_.reconcileLayout();
+  }
+
+  // {"revision", "canUndo", "canRedo", "selectedPerson", "selectedEdge"}
+  std::string state() const {
+    const auto text = [](const std::optional<std::string>& v) { return v ? doc::Json(*v) : doc::Json(nullptr); };
+    return doc::Json{{"revision", editor_.revision()},
+                     {"canUndo", editor_.history().canUndo()},
+                     {"canRedo", editor_.history().canRedo()},
+                     {"selectedPerson", text(editor_.selectedPersonId())},
+                     {"selectedEdge", text(editor_.selectedEdgeId())}}
+        .dump();
+  }
+
+  void selectPerson(const std::string& id) { editor_.selectPerson(id); }
+  void clearSelection() { editor_.clearSelection(); }
+
+  // kind: "pere", "mere", "frere", "soeur", "enfant" … as the halo names
+  // them; fieldsJson: {"firstName", "lastName", "gender", "birthDate"}.
+  // {"changed", "alert", "newPersonId"}
+  std::string addRelative(const std::string& kind, const std::string& fieldsJson) {
+    const doc::Json given = doc::Json::parse(fieldsJson, nullptr, false);
+    doc::RelativeFields fields;
+    if (given.is_object()) {
+      fields.firstName = given.value("firstName", "");
+      fields.lastName = given.value("lastName", "");
+      fields.gender = given.value("gender", "");
+      fields.birthDate = given.value("birthDate", "");
+    }
+    const editing::EditResult result = editor_.addRelative(kind, fields);
+    const auto text = [](const std::optional<std::string>& v) { return v ? doc::Json(*v) : doc::Json(nullptr); };
+    return doc::Json{{"changed", result.changed}, {"alert", text(result.alert)}, {"newPersonId", text(result.newPersonId)}}
+        .dump();
+  }
+
+  void commitName(const std::string& personId, const std::string& text) { editor_.commitName(personId, text); }
+  void undo() { editor_.undo(); }
+  void redo() { editor_.redo(); }
+
+  // The record to save after a change.
+  std::string record() const { return doc::toJson(editing::recordToSave(editor_)).dump(); }
+
+  // The genogram as it stands, drawn as the image export draws it.
+  std::string svg() const {
+    const doc::Document& d = editor_.document();
+    const auto drawing = notation::standaloneDrawing(d.nodes, d.edges, {});
+    return drawing ? notation::svgDocument(*drawing) : std::string();
+  }
+
+ private:
+  static doc::DossierRecord readRecord(const std::string& json) {
+    auto record = doc::recordFromJson(doc::Json::parse(json, nullptr, false));
+    if (!record) throw std::invalid_argument(i18n::translate("imports.invalide"));
+    return std::move(*record);
+  }
+
+  editing::DossierEditor editor_;
+};
+
 }  // namespace geno::web
 
 EMSCRIPTEN_BINDINGS(genogramme) {
@@ -366,4 +435,15 @@ EMSCRIPTEN_BINDINGS(genogramme) {
   emscripten::function("emphasis", &emphasis);
   emscripten::function("languages", &languages);
   emscripten::function("restoreBackup", &restoreBackup);
+  emscripten::class_<EditorSession>("EditorSession")
+      .constructor<std::string>()
+      .function("state", &EditorSession::state)
+      .function("selectPerson", &EditorSession::selectPerson)
+      .function("clearSelection", &EditorSession::clearSelection)
+      .function("addRelative", &EditorSession::addRelative)
+      .function("commitName", &EditorSession::commitName)
+      .function("undo", &EditorSession::undo)
+      .function("redo", &EditorSession::redo)
+      .function("record", &EditorSession::record)
+      .function("svg", &EditorSession::svg);
 }

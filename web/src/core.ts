@@ -22,6 +22,21 @@ export interface GenogrammeModule {
   emphasis(text: string): string;
   languages(): string;
   restoreBackup(text: string, answersJson: string): string;
+  EditorSession: new (recordJson: string) => EditorSession;
+}
+
+// One open dossier in the core's editor (the desktop's DossierEditor).
+export interface EditorSession {
+  state(): string;
+  selectPerson(id: string): void;
+  clearSelection(): void;
+  addRelative(kind: string, fieldsJson: string): string;
+  commitName(personId: string, text: string): void;
+  undo(): void;
+  redo(): void;
+  record(): string;
+  svg(): string;
+  delete(): void;
 }
 
 export type ModuleFactory = (options?: object) => Promise<GenogrammeModule>;
@@ -102,6 +117,10 @@ export class Core {
   layout(text: string, stage: '' | 'written-search' | 'written-placement' = ''):
       { ok: boolean; message?: string; layout?: unknown } {
     return JSON.parse(this.m.layout(text, stage));
+  }
+  // The editor of one dossier; the caller deletes it when the dossier closes.
+  openEditor(record: Record<string, unknown>): EditorSession {
+    return new this.m.EditorSession(JSON.stringify(record));
   }
   // One run of the restore flow with the answers gathered so far.
   restoreStep(text: string, answers: object): RestoreStep {

@@ -115,3 +115,44 @@ test('a backup restores through the core\'s flow: questions, password, refusals'
     }
   }
 });
+
+test('the core\'s editor, driven from the page: an edit, a refusal, undo, redo, and what it saves', async () => {
+  const core = await moduleCore();
+  core.setLanguage('fr');
+  const record = core.newDossierRecord({ firstName: 'Zoé', lastName: 'Lefèvre', birthDate: 'vers 1984' }, 0.5, '2026-01-01T00:00:00.000Z');
+  const session = core.openEditor(record);
+  try {
+    const state = () => JSON.parse(session.state());
+    const persons = () => (JSON.parse(session.record()).nodes as { type: string }[]).filter((n) => n.type === 'genogram').length;
+    session.selectPerson('patient');
+    const added = JSON.parse(session.addRelative('pere', JSON.stringify({ firstName: 'Jean' })));
+    assert.equal(added.changed, true);
+    assert.equal(added.alert, null);
+    assert.equal(persons(), 2);
+    session.selectPerson('patient');
+    assert.equal(JSON.parse(session.addRelative('mere', '{}')).changed, true);
+    assert.equal(persons(), 3);
+    // A third parent is refused with the desktop's words, and nothing changes.
+    session.selectPerson('patient');
+    const refused = JSON.parse(session.addRelative('pere', JSON.stringify({ firstName: 'Paul' })));
+    assert.equal(refused.changed, false);
+    assert.match(refused.alert, /deux parents/);
+    assert.equal(persons(), 3);
+    session.undo();
+    assert.equal(state().canUndo, true);
+    session.undo();
+    assert.equal(persons(), 1);
+    session.redo();
+    assert.equal(persons(), 2);
+
+    // What it saves reads back on the desktop and draws the same there.
+    const out = mkdtempSync(join(tmpdir(), 'geno-editor-'));
+    const saved = join(out, 'saved.json');
+    writeFileSync(saved, session.record());
+    const svgFile = join(out, 'saved.svg');
+    execFileSync(cli, ['render', saved, '--svg', svgFile]);
+    assert.equal(session.svg(), readFileSync(svgFile, 'utf8'));
+  } finally {
+    session.delete();
+  }
+});

@@ -1,4 +1,5 @@
-// The dossier, read only for now: the core's drawing of the genogram as SVG,
+// The dossier, read only for now: the core's drawing of the genogram as SVG
+// (from the core's editor of the open dossier),
 // panned by dragging and zoomed with Ctrl and the wheel (0.5 to 2), as on the
 // desktop canvas.
 
@@ -21,8 +22,14 @@ export function DossierView({ id, onBack }: { id: string; onBack(): void }) {
       try {
         const record = await store.readDossier(id);
         if (!record) return onBack();
-        const drawn = core.svg(JSON.stringify(record));
-        setMarkup(drawn.ok && drawn.svg ? drawn.svg : '');
+        // The core's editor holds the open dossier, as on the desktop; the
+        // page draws what it gives.
+        const session = core.openEditor(record);
+        try {
+          setMarkup(session.svg());
+        } finally {
+          session.delete();
+        }
         const name = `${String(record.firstName ?? '')} ${String(record.lastName ?? '')}`.trim();
         setTitle(name || t('canevas.dossier.sansNom'));
       } catch (error) {
