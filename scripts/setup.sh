@@ -36,6 +36,9 @@ if ((${#missing[@]})); then
   fi
 fi
 
+# scripts/web.sh needs the packages only: it builds the browser program alone.
+if [[ -n "${GENOGRAMME_PACKAGES_ONLY:-}" ]]; then return 0; fi
+
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   ${GENOGRAMME_CMAKE_ARGS[@]+"${GENOGRAMME_CMAKE_ARGS[@]}"} >/dev/null
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"

@@ -4,22 +4,11 @@
 
 #include "cli/cli.h"
 #include "cli/document_input.h"
+#include "core/layout/layout_json.h"
 #include "core/layout/measures.h"
 #include "core/layout/search.h"
 
 namespace geno::cli {
-
-namespace {
-
-// Whole numbers print without a fraction, as the stored records write them.
-doc::Json number(double value) {
-  if (std::isfinite(value) && std::trunc(value) == value && std::abs(value) < 9e15) {
-    return static_cast<long long>(value);
-  }
-  return value;
-}
-
-}  // namespace
 
 // layout FILE [--measures] [--written-search | --written-placement]: the automatic layout of the
 // genogram in FILE, with the order it remembers and the score of the chosen
@@ -57,17 +46,7 @@ int runLayout(std::span<const std::string> args, Io io) {
   const layout::LayoutResult result =
       layout::layoutGenogram(lists->nodes, lists->edges, lists->ordreDisposition, options);
   const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  doc::Json positions = doc::Json::object();
-  for (const doc::Node& node : result.places) {
-    if (positions.contains(node.id)) continue;
-    positions[node.id] = doc::Json::array({number(node.position.x), number(node.position.y)});
-  }
-  doc::Json ordre = doc::Json::object();
-  for (const doc::GenerationOrder& row : result.ordre) ordre[row.generation] = row.ids;
-  const layout::LayoutScore& s = result.score;
-  const doc::Json score = {{"fil", s.fil},   {"conj", s.conj},         {"enj", s.enj}, {"fra", s.fra},
-                           {"etr", number(s.etr)}, {"larg", number(s.larg)}, {"inv", s.inv}};
-  doc::Json output = {{"positions", positions}, {"ordre", ordre}, {"score", score}};
+  doc::Json output = layout::layoutSummary(result);
   if (measures) {
     const layout::LayoutMeasures m = layout::measureLayout(result.places, lists->edges);
     output["measures"] = {{"straightCrossings", m.straight.fil + m.straight.conj},

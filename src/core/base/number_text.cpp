@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/base/std_compat.h"
+
 namespace geno {
 
 std::string jsNumberText(double value) {
@@ -14,7 +16,7 @@ std::string jsNumberText(double value) {
 
   // Shortest round-trip digits in scientific form: d[.ddd]e±x.
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const auto result = compat::toCharsScientific(buffer, buffer + sizeof buffer, value);
   const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
   const std::size_t ePos = sci.find('e');
   std::string digits;
@@ -41,7 +43,7 @@ std::optional<double> parseNumber(std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (text.front() == '+') text.remove_prefix(1);
   double value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto result = compat::fromChars(text.data(), text.data() + text.size(), value);
   if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
   }

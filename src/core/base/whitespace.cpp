@@ -1,46 +1,41 @@
 #include "core/base/whitespace.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
-#include <cstdint>
+#include "core/base/utf16.h"
 
 namespace geno {
 
 bool isWhiteSpace(char32_t codePoint) {
-  // ICU's White_Space property plus the byte order mark, minus NEL (U+0085),
-  // which JavaScript does not count as a blank.
-  if (codePoint == 0xFEFF) return true;
-  if (codePoint == 0x85) return false;
-  return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
+  // Unicode's White_Space property (a closed list, stable across versions)
+  // plus the byte order mark, minus NEL (U+0085), which JavaScript does not
+  // count as a blank.
+  switch (codePoint) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
+    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+      return true;
+    default:
+      return codePoint >= 0x2000 && codePoint <= 0x200A;
+  }
 }
 
 std::string_view trimLeadingWhiteSpace(std::string_view utf8) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  const auto length = static_cast<int32_t>(utf8.size());
-  int32_t offset = 0;
-  while (offset < length) {
-    int32_t next = offset;
-    UChar32 c = 0;
-    U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !isWhiteSpace(static_cast<char32_t>(c))) break;
+  std::size_t offset = 0;
+  while (offset < utf8.size()) {
+    std::size_t next = offset;
+    if (!isWhiteSpace(decodeUtf8(utf8, next))) break;
     offset = next;
   }
-  return utf8.substr(static_cast<std::size_t>(offset));
+  return utf8.substr(offset);
 }
 
 std::string_view trimWhiteSpace(std::string_view utf8) {
   utf8 = trimLeadingWhiteSpace(utf8);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
-  auto end = static_cast<int32_t>(utf8.size());
-  while (end > 0) {
-    int32_t previous = end;
-    UChar32 c = 0;
-    U8_PREV(bytes, 0, previous, c);
-    if (c < 0 || !isWhiteSpace(static_cast<char32_t>(c))) break;
-    end = previous;
+  // Blanks are well-formed characters, so reading forwards finds the same
+  // end of the last non-blank character as reading backwards would.
+  std::size_t end = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    if (!isWhiteSpace(decodeUtf8(utf8, pos))) end = pos;
   }
-  return utf8.substr(0, static_cast<std::size_t>(end));
+  return utf8.substr(0, end);
 }
 
 }  // namespace geno

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
+#include "core/base/utf16.h"
 #include "core/base/whitespace.h"
 #include "core/clinical/households.h"
 #include "core/document/graph.h"
@@ -18,12 +16,9 @@ bool isActiveAnonymity(std::string_view mode) { return mode == anonymity::kIniti
 std::string initialOf(std::string_view name) {
   const std::string_view trimmed = trimWhiteSpace(name);
   if (trimmed.empty()) return {};
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
-  icu::UnicodeString first(text.char32At(0));
-  first.toUpper(icu::Locale::getRoot());
-  std::string out;
-  first.toUTF8String(out);
-  return out + ".";
+  std::size_t end = 0;
+  decodeUtf8(trimmed, end);
+  return i18n::upperCase(trimmed.substr(0, end)) + ".";
 }
 
 std::optional<AnonymisedName> anonymisedName(std::string_view firstName, std::string_view lastName,

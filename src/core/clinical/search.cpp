@@ -1,23 +1,15 @@
 #include "core/clinical/search.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "core/base/whitespace.h"
 #include "core/document/graph.h"
 #include "core/i18n/accents.h"
+#include "core/i18n/locale_rules.h"
 
 namespace geno::clinical {
 
 std::string foldForSearch(std::string_view text) {
-  const std::string bare = i18n::withoutAccents(text);
-  icu::UnicodeString unicode =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(bare.data(), static_cast<int32_t>(bare.size())));
   // The root locale: the same folding whatever the interface language.
-  unicode.toLower(icu::Locale::getRoot());
-  std::string out;
-  unicode.toUTF8String(out);
-  return out;
+  return i18n::lowerCase(i18n::withoutAccents(text));
 }
 
 std::vector<SearchResult> searchPersons(const std::vector<doc::Node>& nodes, std::string_view query,

@@ -1,8 +1,5 @@
 #include "core/document/dates.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -14,6 +11,7 @@
 #include "core/base/utf16.h"
 #include "core/base/whitespace.h"
 #include "core/document/graph.h"
+#include "core/i18n/locale_rules.h"
 #include "core/i18n/messages.h"
 
 namespace geno::doc {
@@ -22,23 +20,13 @@ namespace {
 // ---------------------------------------------------------------------------
 // Qualifier words.
 
-// One code point of UTF-8 text at `offset`, advancing it; ill-formed bytes
-// read as U+FFFD so that they match nothing.
-char32_t nextCodePoint(std::string_view text, std::size_t& offset) {
-  auto position = static_cast<int32_t>(offset);
-  UChar32 c = 0;
-  U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), position, static_cast<int32_t>(text.size()), c);
-  offset = static_cast<std::size_t>(position);
-  return c < 0 ? U'\uFFFD' : static_cast<char32_t>(c);
-}
-
 // Simple (one-to-one) case folding keeps a folded word as long as the typed
 // one, so a match on folded text tells how much of the typed text to drop.
-char32_t fold(char32_t c) { return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT)); }
+char32_t fold(char32_t c) { return i18n::simpleCaseFold(c); }
 
 std::u32string folded(std::string_view text) {
   std::u32string out;
-  for (std::size_t offset = 0; offset < text.size();) out.push_back(fold(nextCodePoint(text, offset)));
+  for (std::size_t offset = 0; offset < text.size();) out.push_back(fold(decodeUtf8(text, offset)));
   return out;
 }
 
@@ -83,7 +71,7 @@ const std::array<QualifierWords, 3>& qualifierWords() {
 std::size_t matchAtStart(std::string_view text, const std::u32string& word) {
   std::size_t offset = 0;
   for (const char32_t expected : word) {
-    if (offset >= text.size() || fold(nextCodePoint(text, offset)) != expected) return 0;
+    if (offset >= text.size() || fold(decodeUtf8(text, offset)) != expected) return 0;
   }
   return offset;
 }

@@ -1,7 +1,6 @@
 #include "core/exchange/json_text.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -9,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/base/number_text.h"
+#include "core/base/std_compat.h"
 #include "core/base/utf16.h"
 
 namespace geno::exchange {
@@ -60,7 +60,7 @@ int hexDigit(char c) {
 // decimal exponent of the first significant digit.
 double numberValue(std::string_view lexeme) {
   double value = 0;
-  const auto result = std::from_chars(lexeme.data(), lexeme.data() + lexeme.size(), value);
+  const auto result = compat::fromChars(lexeme.data(), lexeme.data() + lexeme.size(), value);
   if (result.ec == std::errc()) return value;
   const bool negative = lexeme.front() == '-';
   std::size_t i = negative ? 1 : 0;
@@ -116,7 +116,7 @@ JsonKind JsonValue::kind() const { return storage_->node(index_).kind; }
 
 bool JsonValue::boolean() const { return isBoolean() && storage_->node(index_).count != 0; }
 
-double JsonValue::number() const { return isNumber() ? std::bit_cast<double>(storage_->node(index_).payload) : 0.0; }
+double JsonValue::number() const { return isNumber() ? compat::bitCast<double>(storage_->node(index_).payload) : 0.0; }
 
 std::string_view JsonValue::text() const {
   if (!isText()) return {};
@@ -198,7 +198,7 @@ void JsonBuilder::attach(std::uint32_t node) {
 
 void JsonBuilder::null() { attach(addNode(JsonKind::kNull, 0, 0)); }
 void JsonBuilder::boolean(bool value) { attach(addNode(JsonKind::kBoolean, 0, value ? 1 : 0)); }
-void JsonBuilder::number(double value) { attach(addNode(JsonKind::kNumber, std::bit_cast<std::uint64_t>(value), 0)); }
+void JsonBuilder::number(double value) { attach(addNode(JsonKind::kNumber, compat::bitCast<std::uint64_t>(value), 0)); }
 void JsonBuilder::text(std::string_view value) { attach(storeText(value)); }
 
 void JsonBuilder::beginArray() { frames_.push_back({pending_.size(), false}); }

@@ -3,10 +3,12 @@
 #include <unicode/coll.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/normalizer2.h>
 #include <unicode/plurrule.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
-#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -59,6 +61,10 @@ std::string toUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
+icu::UnicodeString fromUtf8(std::string_view text) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
 }  // namespace
 
 std::string pluralCategory(std::string_view language, double n) { return toUtf8(pluralRules(language).select(n)); }
@@ -69,10 +75,6 @@ int compareText(std::string_view language, std::string_view a, std::string_view 
                                       .compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                                                    icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
   return static_cast<int>(result);
-}
-
-int compareText(std::string_view a, std::string_view b, CompareOptions options) {
-  return compareText(currentLanguage(), a, b, options);
 }
 
 std::string longDate(std::string_view language, int year, unsigned month, unsigned day) {
@@ -90,13 +92,28 @@ std::string longDate(std::string_view language, int year, unsigned month, unsign
   return U_SUCCESS(status) ? toUtf8(out) : std::string();
 }
 
-std::string longDateToday() {
-  using namespace std::chrono;
-  const auto now = system_clock::to_time_t(system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return longDate(currentLanguage(), local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                  static_cast<unsigned>(local.tm_mday));
+std::string lowerCase(std::string_view utf8) {
+  icu::UnicodeString text = fromUtf8(utf8);
+  text.toLower(icu::Locale::getRoot());
+  return toUtf8(text);
+}
+
+std::string upperCase(std::string_view utf8) {
+  icu::UnicodeString text = fromUtf8(utf8);
+  text.toUpper(icu::Locale::getRoot());
+  return toUtf8(text);
+}
+
+char32_t simpleCaseFold(char32_t codePoint) {
+  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(codePoint), U_FOLD_CASE_DEFAULT));
+}
+
+std::string canonicalDecomposition(std::string_view utf8) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  const icu::UnicodeString source = fromUtf8(utf8);
+  icu::UnicodeString decomposed = U_SUCCESS(status) ? nfd->normalize(source, status) : source;
+  return toUtf8(U_FAILURE(status) ? source : decomposed);
 }
 
 }  // namespace geno::i18n

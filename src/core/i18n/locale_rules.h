@@ -1,7 +1,10 @@
 #pragma once
 
-// The language-dependent rules the catalogue texts rely on, from the Unicode
-// CLDR data shipped with ICU. The pseudo-language follows French throughout.
+// The language-dependent rules the catalogue texts rely on, and the few
+// Unicode case and normalisation rules the core needs. The desktop takes
+// them from ICU (locale_rules.cpp); the browser module from the browser's
+// own Intl and String functions (locale_rules_intl.cpp), so that it carries
+// no copy of ICU's data. The pseudo-language follows French throughout.
 
 #include <string>
 #include <string_view>
@@ -25,5 +28,13 @@ int compareText(std::string_view language, std::string_view a, std::string_view 
 std::string longDate(std::string_view language, int year, unsigned month, unsigned day);
 // Today's local date in the current language.
 std::string longDateToday();
+
+// Language-independent (root locale) case mappings of UTF-8 text.
+std::string lowerCase(std::string_view utf8);
+std::string upperCase(std::string_view utf8);
+// Simple (one code point to one) case folding.
+char32_t simpleCaseFold(char32_t codePoint);
+// Canonical decomposition (NFD) of UTF-8 text.
+std::string canonicalDecomposition(std::string_view utf8);
 
 }  // namespace geno::i18n

@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/base/std_compat.h"
+
 namespace geno::layout {
 
 namespace {
@@ -190,13 +192,13 @@ Segment segmentOf(const Straight& p, Direction direction) {
 class Moderation {
  public:
   void see(double v) {
-    const std::uint64_t m = std::bit_cast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
+    const std::uint64_t m = compat::bitCast<std::uint64_t>(v) & ~(std::uint64_t{1} << 63);
     largest_ = std::max(largest_, m);
     smallestLess1_ = std::min(smallestLess1_, m - 1);  // zero wraps around to the largest value
   }
   bool moderate() const {
-    return largest_ <= std::bit_cast<std::uint64_t>(1e100) &&
-           smallestLess1_ >= std::bit_cast<std::uint64_t>(1e-100) - 1;
+    return largest_ <= compat::bitCast<std::uint64_t>(1e100) &&
+           smallestLess1_ >= compat::bitCast<std::uint64_t>(1e-100) - 1;
   }
 
  private:

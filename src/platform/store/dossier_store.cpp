@@ -53,30 +53,6 @@ std::vector<StoredRow> readRows(Database& db, std::optional<std::string_view> id
 
 using exchange::JsonValue;
 
-// A member as the list shows it: texts as they are, numbers in the form a
-// browser writes them, anything else empty.
-std::string textOf(const std::optional<JsonValue>& value) {
-  if (!value) return "";
-  if (value->isText()) return exchange::wellFormedUtf8(value->text());
-  if (value->isNumber()) return jsNumberText(value->number());
-  if (value->isBoolean()) return value->boolean() ? "true" : "false";
-  return "";
-}
-
-// Present and not null: the members a node's identity "has".
-std::optional<JsonValue> valueOf(const std::optional<JsonValue>& object, std::string_view name) {
-  auto found = object ? object->find(name) : std::nullopt;
-  if (found && found->isNull()) found.reset();
-  return found;
-}
-
-bool isPatientNode(JsonValue node) {
-  const auto data = node.find("data");
-  const auto metadata = data ? data->find("metadata") : std::nullopt;
-  const auto isPatient = metadata ? metadata->find("isPatient") : std::nullopt;
-  return isPatient && isPatient->isBoolean() && isPatient->boolean();
-}
-
 bool carriesSealedData(JsonValue stored) {
   return std::ranges::any_of(kSealedDataMembers, [&](std::string_view name) { return stored.find(name).has_value(); });
 }
@@ -149,78 +125,11 @@ DossierSummary unreadable(const std::string& key, std::optional<JsonValue> recor
   DossierSummary summary;
   summary.id = key;
   summary.illisible = true;
-  if (record) summary.updatedAt = textOf(record->find("updatedAt"));
+  if (record) summary.updatedAt = memberText(record->find("updatedAt"));
   return summary;
 }
 
 }  // namespace
-
-Json newPatientNode(const DossierIdentity& identity) {
-  return Json{
-      {"id", "patient"},
-      {"type", "genogram"},
-      {"position", {{"x", 0}, {"y", 0}}},
-      {"data",
-       {{"metadata",
-         {{"identity",
-           {{"firstName", identity.firstName.value_or("")},
-            {"lastName", identity.lastName.value_or("")},
-            {"birthDate", identity.birthDate.value_or("")},
-            {"deathDate", ""},
-            {"manualAge", ""},
-            {"gender", ""},
-            {"lifeSymbol", ""},
-            {"isDeceased", false},
-            {"clinical", Json::array()}}},
-          {"isPatient", true},
-          {"household", ""},
-          {"clinicalNotes", ""},
-          {"timeline", Json::array()}}}}},
-  };
-}
-
-DossierSummary summaryOf(JsonValue record) {
-  std::optional<JsonValue> patient;
-  if (const auto nodes = valueOf(record, "nodes")) {
-    if (!nodes->isArray()) throw Failure("the record's nodes are not a list");
-    for (std::size_t i = 0; i < nodes->size() && !patient; ++i) {
-      if (isPatientNode(nodes->element(i))) patient = nodes->element(i);
-    }
-  }
-  const auto identity = patient ? patient->find("data")->find("metadata")->find("identity") : std::nullopt;
-
-  // A value in the patient node wins, even the empty text; the record's own
-  // copy only stands in when the node has none at all.
-  const auto identityField = [&](std::string_view name) {
-    const auto value = valueOf(identity, name);
-    return textOf(value ? value : record.find(name));
-  };
-
-  DossierSummary summary;
-  if (const auto id = record.find("id"); id && id->isText()) summary.id = exchange::wellFormedUtf8(id->text());
-  summary.firstName = identityField("firstName");
-  summary.lastName = identityField("lastName");
-  summary.birthDate = identityField("birthDate");
-  // The home card's age stops at the death of a patient who died.
-  if (identity) {
-    doc::Identity patientIdentity;
-    const auto deceased = identity->find("isDeceased");
-    patientIdentity.isDeceased = deceased && deceased->isBoolean() && deceased->boolean();
-    patientIdentity.lifeSymbol = textOf(identity->find("lifeSymbol"));
-    if (doc::countsAsDeceased(patientIdentity)) summary.deathDate = textOf(identity->find("deathDate"));
-  }
-  summary.createdAt = textOf(record.find("createdAt"));
-  summary.updatedAt = textOf(record.find("updatedAt"));
-  const auto exemple = record.find("exemple");
-  summary.exemple = exemple && exemple->isBoolean() && exemple->boolean();
-  return summary;
-}
-
-DossierSummary summaryOf(const Json& record) {
-  const auto parsed = exchange::parseJson(jsonText(record));
-  if (!parsed) throw Failure("the record cannot be written out");
-  return summaryOf(parsed->root());
-}
 
 DossierStore::DossierStore(RecordSealer& sealer, StoreOptions options) : sealer_(sealer), options_(std::move(options)) {
   if (!options_.randomFraction) options_.randomFraction = randomFraction;
@@ -291,11 +200,7 @@ std::vector<DossierSummary> DossierStore::listDossiers() {
     Statement statement = db.prepare("SELECT id, record FROM patients ORDER BY id");
     while (statement.step()) list.push_back(listed(statement.text(0).value_or(""), statement.textView(1)));
   }
-  std::erase_if(list, [](const DossierSummary& summary) { return summary.id.empty(); });
-  // Newest first by the text of the times, which for ISO times is their order.
-  std::ranges::stable_sort(list, [](const DossierSummary& a, const DossierSummary& b) {
-    return i18n::compareText(a.updatedAt, b.updatedAt) > 0;
-  });
+  arrangeForList(list);
   return list;
 }
 
@@ -326,18 +231,7 @@ std::vector<Json> DossierStore::readAllDossiers() {
 }
 
 Json DossierStore::createDossier(const DossierIdentity& identity) {
-  const std::string time = now();
-  Json record{
-      {"id", newDossierId()},
-      {"firstName", identity.firstName.value_or("")},
-      {"lastName", identity.lastName.value_or("")},
-      {"birthDate", identity.birthDate.value_or("")},
-      {"createdAt", time},
-      {"updatedAt", time},
-      {"nodes", Json::array({newPatientNode(identity)})},
-      {"edges", Json::array()},
-      {"nextId", 2},
-  };
+  Json record = newDossierRecord(identity, newDossierId(), now());
   write({sealForWrite(record)}, {});
   return record;
 }

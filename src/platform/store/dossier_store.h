@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "core/exchange/json_text.h"
+#include "platform/store/dossier_record.h"
 #include "platform/store/store_options.h"
 
 namespace geno::platform {
-
-using Json = nlohmann::ordered_json;
 
 // The members of a stored value that carry sealed data, its marker intact or
 // not; a plain dossier record has none of them.
@@ -43,31 +42,6 @@ class RecordSealer {
   // written out when it is plain), throwing as unsealRecord does: the list
   // reads a few fields of it without building the whole record.
   virtual std::string unsealText(const Json& stored) = 0;
-};
-
-// An element of the dossier list: readable, or an unreadable entry that only
-// tells its id and time so that the practitioner can remove it.
-struct DossierSummary {
-  std::string id;
-  bool illisible = false;
-  std::string firstName;
-  std::string lastName;
-  std::string birthDate;
-  // The patient's date of death, when the patient counts as deceased: the
-  // card's age stops there.
-  std::string deathDate;
-  std::string createdAt;
-  std::string updatedAt;
-  bool exemple = false;
-  friend bool operator==(const DossierSummary&, const DossierSummary&) = default;
-};
-
-// The patient identity of a new or duplicated dossier; absent fields are
-// the empty text.
-struct DossierIdentity {
-  std::optional<std::string> firstName;
-  std::optional<std::string> lastName;
-  std::optional<std::string> birthDate;
 };
 
 // Key of the earlier generation's genogram, in the "state" table and in the
@@ -114,14 +88,5 @@ class DossierStore {
   RecordSealer& sealer_;
   StoreOptions options_;
 };
-
-// The patient node of a new dossier.
-Json newPatientNode(const DossierIdentity& identity);
-
-// The summary of a plain record; throws when the record cannot be summed up
-// (its `nodes` present but not a list). Read from the parsed text, so that a
-// record with megabytes of notes is summed up without being built whole.
-DossierSummary summaryOf(exchange::JsonValue record);
-DossierSummary summaryOf(const Json& record);
 
 }  // namespace geno::platform

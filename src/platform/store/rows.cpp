@@ -12,7 +12,6 @@ StoreOptions StoreOptions::profile() {
   return options;
 }
 
-std::string jsonText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Database openStore(const StoreOptions& options) { return Database::open(options.databaseFile); }
 

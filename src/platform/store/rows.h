@@ -9,15 +9,10 @@
 #include <string_view>
 
 #include "platform/store/database.h"
+#include "platform/store/dossier_record.h"
 #include "platform/store/store_options.h"
 
 namespace geno::platform {
-
-using Json = nlohmann::ordered_json;
-
-// Compact JSON text; bytes that are not UTF-8 (which no parsed value holds)
-// become U+FFFD rather than fail a save.
-std::string jsonText(const Json& value);
 
 Database openStore(const StoreOptions& options);
 

@@ -1,11 +1,9 @@
 #include "platform/vault/password_strength.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 
 #include "core/base/utf16.h"
+#include "core/i18n/locale_rules.h"
 
 namespace geno::platform {
 namespace {
@@ -13,27 +11,19 @@ namespace {
 constexpr std::size_t kMinimum = 8;
 constexpr std::size_t kRunLength = 4;
 
-std::string lowerCase(std::string_view text) {
-  std::string lower;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(lower);
-  return lower;
-}
-
 // One character repeated, compared as typed (case kept).
 bool isOneCharacterRepeated(std::string_view password) {
-  const std::u16string units = toUtf16(password);
-  const icu::UnicodeString text(false, units.data(), static_cast<int32_t>(units.size()));
-  const UChar32 first = text.char32At(0);
-  for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-    if (text.char32At(i) != first) return false;
+  std::size_t pos = 0;
+  const char32_t first = decodeUtf8(password, pos);
+  while (pos < password.size()) {
+    if (decodeUtf8(password, pos) != first) return false;
   }
   return true;
 }
 
 bool containsRun(std::string_view lower) {
-  return std::ranges::any_of(kPasswordRuns, [&](std::string_view run) {
+  // Iterator forms: the browser module's standard library has no ranges algorithms.
+  return std::any_of(kPasswordRuns.begin(), kPasswordRuns.end(), [&](std::string_view run) {
     for (std::size_t start = 0; start + kRunLength <= run.size(); ++start) {
       if (lower.find(run.substr(start, kRunLength)) != std::string_view::npos) return true;
     }
@@ -69,8 +59,8 @@ PasswordStrength passwordStrength(std::string_view password) {
   if (length >= 16) ++score;
   if (characterClasses(password) >= 3) ++score;
 
-  const std::string lower = lowerCase(password);
-  const bool common = std::ranges::find(kCommonPasswords, lower) != kCommonPasswords.end();
+  const std::string lower = i18n::lowerCase(password);
+  const bool common = std::find(kCommonPasswords.begin(), kCommonPasswords.end(), lower) != kCommonPasswords.end();
   if (isOneCharacterRepeated(password) || common || containsRun(lower)) score = 1;
 
   score = std::clamp(score, 1, 4);

@@ -1,9 +1,8 @@
 #include "platform/vault/recovery_code.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <array>
+
+#include "core/i18n/locale_rules.h"
 
 namespace geno::platform {
 
@@ -24,10 +23,7 @@ std::string newRecoveryCode(const RandomFill& random) {
 std::string normaliseRecoveryCode(std::string_view typed) {
   // Full case mapping, as a browser's toUpperCase does: "ß" becomes "SS" and
   // the ligature "ﬁ" becomes "FI", whose I then reads as 1.
-  std::string upper;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(typed.data(), static_cast<int32_t>(typed.size())))
-      .toUpper(icu::Locale::getRoot())
-      .toUTF8String(upper);
+  std::string upper = i18n::upperCase(typed);
   std::string normalised;
   for (char c : upper) {
     if (c == 'I' || c == 'L') c = '1';

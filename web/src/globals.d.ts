@@ -1,0 +1,2 @@
+// Set by the build (scripts/build.mjs) from the project's version.
+declare const __VERSION__: string;
