@@ -1,7 +1,7 @@
 // The side panels of the dossier view, made once the dossier is loaded. Each
 // panel module adds its line here; the view decides which one shows.
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/link_inspector.h"
 #include "app/inspectors/person_inspector.h"

@@ -25,7 +25,7 @@
 #include "app/editor/actions_menu.h"
 #include "app/editor/canvas_view.h"
 #include "app/editor/duplicate_dialog.h"
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/editor/halo.h"
 #include "app/guidance/help_dialog.h"
 #include "app/guidance/tour_overlay.h"
