@@ -27,8 +27,6 @@
 #include "app/editor/duplicate_dialog.h"
 #include "app/kit/dossier_panel.h"
 #include "app/editor/halo.h"
-#include "app/guidance/help_dialog.h"
-#include "app/guidance/tour_overlay.h"
 #include "app/editor/save_queue.h"
 #include "app/editor/status_badge.h"
 #include "app/panels/search_field.h"
@@ -36,10 +34,11 @@
 #include "app/kit/background.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/floating_bar.h"
+#include "app/kit/tour_zones.h"
 #include "app/output/events_page.h"
 #include "app/output/print_preview.h"
-#include "app/shell/responsive_file_vault.h"
-#include "app/shell/session.h"
+#include "app/session/responsive_file_vault.h"
+#include "app/session/session.h"
 #include "core/clinical/anonymise.h"
 #include "core/document/dates.h"
 #include "core/document/graph.h"
@@ -210,7 +209,7 @@ void DossierView::buildHeader() {
   titleLabel_->setMinimumWidth(60);
   row->addWidget(titleLabel_, 1);
   tools_ = new panels::TopBarTools(*this, header_, this);
-  connect(tools_, &panels::TopBarTools::helpRequested, this, [this] { openDossierHelp(this); });
+  connect(tools_, &panels::TopBarTools::helpRequested, this, &DossierView::helpRequested);
   row->addWidget(tools_->search());
   badge_ = new StatusBadge(
       [this](const std::string& action) {

@@ -129,6 +129,8 @@ class DossierView : public QWidget, public PanelHost {
   void ready();
   // Another dossier (a copy just made) is to be opened in place of this one.
   void openDossierRequested(const QString& id);
+  // The help button: the root opens the dossier's help over the view.
+  void helpRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
