@@ -187,6 +187,8 @@ class DossierView : public QWidget, public PanelHost {
   void personClicked(const std::string& id);
   bool handleKey(QKeyEvent* event);
   doc::DossierRecord recordToSave() const;
+  // A failure the person is told of, kept in the error journal too.
+  static void journalError(const std::string& message);
 
   Session& session_;
   std::string dossierId_;
