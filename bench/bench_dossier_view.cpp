@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/panels/search_field.h"
 #include "app/panels/top_bar.h"
 #include "core/document/graph.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "core/document/graph.h"
 #include "dossier_profile.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/editor/dossier_view.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "core/document/model_json.h"
 #include "platform/store/local_store.h"
 #include "testdata/synthetic_family.h"

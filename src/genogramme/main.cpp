@@ -6,7 +6,7 @@
 
 #include "app/shell/application.h"
 #include "app/shell/main_window.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "core/i18n/messages.h"
 #include "core/version.h"
 #include "platform/host/update_channel.h"

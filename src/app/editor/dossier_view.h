@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "app/kit/dossier_panel.h"
 #include "app/kit/texts.h"
 #include "app/output/image_export.h"
 #include "core/exchange/export_check.h"
@@ -42,7 +43,6 @@ namespace geno::app::editor {
 
 class ActionsButton;
 class CanvasView;
-class DossierPanel;
 class StatusBadge;
 class Halo;
 class SaveQueue;
@@ -52,7 +52,7 @@ struct ViewDialogs {
   std::function<void(QWidget* parent, const QString& message)> alert;
 };
 
-class DossierView : public QWidget {
+class DossierView : public QWidget, public PanelHost {
   Q_OBJECT
 
  public:
@@ -61,7 +61,7 @@ class DossierView : public QWidget {
   ~DossierView() override;
 
   bool loaded() const { return editor_ != nullptr; }
-  editing::DossierEditor* editor() const { return editor_.get(); }
+  editing::DossierEditor* editor() const override { return editor_.get(); }
   CanvasView* canvas() const { return canvas_; }
   Halo* halo() const { return halo_; }
   bool saveFailed() const { return saveFailed_; }
@@ -85,12 +85,12 @@ class DossierView : public QWidget {
   // The search, the layers and analysis buttons and the help button.
   panels::TopBarTools* topBar() const { return tools_; }
   // Selects the person and glides the view to it (the search's pick).
-  void goToPerson(const std::string& personId);
+  void goToPerson(const std::string& personId) override;
 
   // The flows of the keyboard, the halo and the menus.
   void undo();
   void redo();
-  void deleteSelection();
+  void deleteSelection() override;
   void reorganise();
   void linkHalfSiblings();
   // "Exporter une sauvegarde": the genogram file through the save dialog;
@@ -115,7 +115,7 @@ class DossierView : public QWidget {
   bool confirm(const QString& question) { return dialogs_.confirm(this, question); }
   void alert(const QString& message) { dialogs_.alert(this, message); }
   // Shows a refusal, if any, and redraws.
-  void showResult(const editing::EditResult& result);
+  void showResult(const editing::EditResult& result) override;
 
   // ---- side panels
   // The panel of that kind, once the dossier is loaded and if one is made.
@@ -129,6 +129,8 @@ class DossierView : public QWidget {
   void ready();
   // Another dossier (a copy just made) is to be opened in place of this one.
   void openDossierRequested(const QString& id);
+  // The help button: the root opens the dossier's help over the view.
+  void helpRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -185,6 +187,8 @@ class DossierView : public QWidget {
   void personClicked(const std::string& id);
   bool handleKey(QKeyEvent* event);
   doc::DossierRecord recordToSave() const;
+  // A failure the person is told of, kept in the error journal too.
+  static void journalError(const std::string& message);
 
   Session& session_;
   std::string dossierId_;

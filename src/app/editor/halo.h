@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "editing/dossier_editor.h"
 #include "app/kit/texts.h"
+#include "editing/dossier_editor.h"
 
 class QMenu;
 class QToolButton;

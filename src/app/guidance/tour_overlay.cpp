@@ -13,12 +13,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <map>
-
 #include "app/guidance/guidance_parts.h"
 #include "app/guidance/guide_content.h"
 #include "app/kit/dialogs.h"
 #include "app/kit/theme.h"
+#include "app/kit/tour_zones.h"
 
 namespace geno::app {
 
@@ -31,11 +30,6 @@ constexpr int kMargin = 12;
 constexpr int kRoomBelow = 190;
 constexpr int kBottomGap = 24;
 constexpr int kTickMs = 60;  // often enough to follow a sliding panel
-
-std::map<const QWidget*, TourZones>& zoneRegistry() {
-  static std::map<const QWidget*, TourZones> zones;
-  return zones;
-}
 
 QString anchorOf(const QObject* object) { return object->property("visite").toString(); }
 
@@ -59,11 +53,6 @@ QAction* anchoredAction(const QMenu* menu, const QString& anchor) {
 }
 
 }  // namespace
-
-void setTourZones(QWidget* widget, TourZones zones) {
-  zoneRegistry()[widget] = std::move(zones);
-  QObject::connect(widget, &QObject::destroyed, [widget] { zoneRegistry().erase(widget); });
-}
 
 TourOverlay::TourOverlay(QWidget* host, Callbacks callbacks)
     : QWidget(host), host_(host), callbacks_(std::move(callbacks)) {
@@ -156,7 +145,7 @@ TourOverlay::Search TourOverlay::findTarget() const {
   for (QWidget* widget : window->findChildren<QWidget*>()) {
     const QString anchor = anchorOf(widget);
     auto* menu = qobject_cast<QMenu*>(widget);
-    if (anchor.isEmpty() && !menu && !zoneRegistry().contains(widget)) continue;
+    if (anchor.isEmpty() && !menu && !tourZonesOf(widget)) continue;
     if (!widget->isVisible() || widget->size().isEmpty()) continue;
     if (anchor == QStringLiteral("canevas")) search.canvasShown = true;
     if (found) continue;
@@ -165,8 +154,8 @@ TourOverlay::Search TourOverlay::findTarget() const {
       local = widget->rect();
     } else if (QAction* action = menu ? anchoredAction(menu, target) : nullptr) {
       local = menu->actionGeometry(action);
-    } else if (auto zone = zoneRegistry().find(widget); zone != zoneRegistry().end()) {
-      local = zone->second(target);
+    } else if (const TourZones* zones = tourZonesOf(widget)) {
+      local = (*zones)(target);
     }
     if (local) {
       const QRect shown = visiblePart(widget, *local);
@@ -299,8 +288,8 @@ bool TourOverlay::carriesTarget(QObject* object, const QPoint& globalPos) const 
       if (action && anchorOf(action) == target) return action->isEnabled();
     }
     if (auto* widget = qobject_cast<QWidget*>(at)) {
-      if (auto zone = zoneRegistry().find(widget); zone != zoneRegistry().end()) {
-        const std::optional<QRect> rect = zone->second(target);
+      if (const TourZones* zones = tourZonesOf(widget)) {
+        const std::optional<QRect> rect = (*zones)(target);
         if (rect && rect->contains(widget->mapFromGlobal(globalPos))) return true;
       }
     }

@@ -87,11 +87,4 @@ class TourOverlay : public QWidget {
   TextBindings texts_;
 };
 
-// The rectangle a tour anchor designates inside `widget`, for widgets that
-// show several targets of their own (the canvas and its persons). A widget
-// offers them by a "visiteZones" property holding a function object set by
-// setTourZones.
-using TourZones = std::function<std::optional<QRect>(const QString& anchor)>;
-void setTourZones(QWidget* widget, TourZones zones);
-
 }  // namespace geno::app

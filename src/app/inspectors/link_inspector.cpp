@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/inspectors/chronology_editor.h"
 #include "app/inspectors/form_rows.h"
 #include "app/kit/text_limit.h"
@@ -105,7 +105,7 @@ std::string unbrokenLabel(const std::string& label) {
 
 }  // namespace
 
-LinkInspector::LinkInspector(editor::DossierView& view, QWidget* parent)
+LinkInspector::LinkInspector(PanelHost& view, QWidget* parent)
     : DossierPanel(Placement::Overlay, view, parent) {
   build();
   texts_.bind([this] { retranslate(); });

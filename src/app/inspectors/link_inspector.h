@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/kit/texts.h"
 #include "core/clinical/line_sheet.h"
 
@@ -29,11 +29,11 @@ namespace geno::app::inspectors {
 
 class ChronologyEditor;
 
-class LinkInspector : public editor::DossierPanel {
+class LinkInspector : public DossierPanel {
   Q_OBJECT
 
  public:
-  LinkInspector(editor::DossierView& view, QWidget* parent);
+  LinkInspector(PanelHost& view, QWidget* parent);
 
   void refresh() override;
 

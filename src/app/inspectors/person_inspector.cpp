@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/inspectors/chronology_editor.h"
 #include "app/inspectors/date_field.h"
 #include "app/inspectors/form_rows.h"
@@ -98,7 +98,7 @@ class HeightGrip : public QWidget {
 
 }  // namespace
 
-PersonInspector::PersonInspector(DossierView& view, QWidget* parent) : DossierPanel(Placement::Overlay, view, parent) {
+PersonInspector::PersonInspector(PanelHost& view, QWidget* parent) : DossierPanel(Placement::Overlay, view, parent) {
   setTourAnchor(this, "fiche-membre");
   build();
   texts_.bind([this] { retranslate(); });

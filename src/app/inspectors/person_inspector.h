@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/kit/texts.h"
 
 class QCheckBox;
@@ -42,7 +42,7 @@ class PersonInspector : public DossierPanel {
   Q_OBJECT
 
  public:
-  PersonInspector(DossierView& view, QWidget* parent);
+  PersonInspector(PanelHost& view, QWidget* parent);
 
   void refresh() override;
 

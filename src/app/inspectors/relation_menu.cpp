@@ -8,7 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/inspectors/date_field.h"
 #include "app/inspectors/form_rows.h"
 #include "core/document/graph.h"
@@ -25,7 +25,7 @@ bool asksSymbol(std::string_view kind) {
 
 }  // namespace
 
-RelationMenu::RelationMenu(DossierView& view, QWidget* parent) : QWidget(parent), view_(view) {
+RelationMenu::RelationMenu(PanelHost& view, QWidget* parent) : QWidget(parent), view_(view) {
   setObjectName("relationMenu");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -27,15 +27,17 @@ namespace geno::app::inspectors {
 class DateField;
 }
 
-namespace geno::app::editor {
+namespace geno::app {
+class PanelHost;
+}
 
-class DossierView;
+namespace geno::app::editor {
 
 class RelationMenu : public QWidget {
   Q_OBJECT
 
  public:
-  RelationMenu(DossierView& view, QWidget* parent);
+  RelationMenu(PanelHost& view, QWidget* parent);
 
   // Follows the inspected person and the document (the guards).
   void refresh();
@@ -54,7 +56,7 @@ class RelationMenu : public QWidget {
   void submit();
   void retranslate();
 
-  DossierView& view_;
+  PanelHost& view_;
   TextBindings texts_;
   QStackedWidget* pages_ = nullptr;
   QLabel* title_ = nullptr;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/inspectors/form_rows.h"
 #include "core/document/graph.h"
 
@@ -19,7 +19,7 @@ constexpr std::string_view kTwinQuality = doc::quality::kNormale;
 
 }  // namespace
 
-TransversalMenu::TransversalMenu(DossierView& view, QWidget* parent) : QWidget(parent), view_(view) {
+TransversalMenu::TransversalMenu(PanelHost& view, QWidget* parent) : QWidget(parent), view_(view) {
   setObjectName("transversalMenu");
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

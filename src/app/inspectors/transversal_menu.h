@@ -22,15 +22,17 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 
-namespace geno::app::editor {
+namespace geno::app {
+class PanelHost;
+}
 
-class DossierView;
+namespace geno::app::editor {
 
 class TransversalMenu : public QWidget {
   Q_OBJECT
 
  public:
-  TransversalMenu(DossierView& view, QWidget* parent);
+  TransversalMenu(PanelHost& view, QWidget* parent);
 
   // Follows the inspected person and the document.
   void refresh();
@@ -59,7 +61,7 @@ class TransversalMenu : public QWidget {
   std::string chosenNature() const;
   void submit();
 
-  DossierView& view_;
+  PanelHost& view_;
   TextBindings texts_;
   QLabel* title_ = nullptr;
   QPushButton* opener_ = nullptr;

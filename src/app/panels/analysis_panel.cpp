@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/panels/text_rows.h"
 #include "app/panels/panel_rows.h"
 #include "core/clinical/analysis.h"
@@ -31,7 +31,7 @@ QString shownItems(const std::vector<Item>& items) {
 
 }  // namespace
 
-AnalysisPanel::AnalysisPanel(editor::DossierView& owner, QWidget* parent)
+AnalysisPanel::AnalysisPanel(PanelHost& owner, QWidget* parent)
     : DossierPanel(Placement::Column, owner, parent) {
   setTourAnchor(this, "volet-analyse");
   connect(this, &SidePanel::closeRequested, this, [this] {

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/kit/texts.h"
 
 class QLabel;
@@ -21,11 +21,11 @@ namespace geno::app::panels {
 class TextRows;
 class PanelRowButton;
 
-class AnalysisPanel : public editor::DossierPanel {
+class AnalysisPanel : public DossierPanel {
   Q_OBJECT
 
  public:
-  AnalysisPanel(editor::DossierView& view, QWidget* parent);
+  AnalysisPanel(PanelHost& view, QWidget* parent);
   void refresh() override;
 
   // The toggle of an item (counter, inconsistency, missing field) by its key.

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/kit/text_limit.h"
 #include "app/panels/panel_rows.h"
 #include "core/clinical/households.h"
@@ -15,7 +15,7 @@
 
 namespace geno::app::panels {
 
-HouseholdPanel::HouseholdPanel(editor::DossierView& owner, QWidget* parent)
+HouseholdPanel::HouseholdPanel(PanelHost& owner, QWidget* parent)
     : DossierPanel(Placement::Overlay, owner, parent) {
   connect(this, &SidePanel::closeRequested, this, [this] {
     if (auto* editor = this->view().editor()) editor->closeHousehold();

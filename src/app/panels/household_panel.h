@@ -9,7 +9,7 @@
 
 #include <QString>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/kit/texts.h"
 
 class QLabel;
@@ -19,11 +19,11 @@ class QVBoxLayout;
 
 namespace geno::app::panels {
 
-class HouseholdPanel : public editor::DossierPanel {
+class HouseholdPanel : public DossierPanel {
   Q_OBJECT
 
  public:
-  HouseholdPanel(editor::DossierView& view, QWidget* parent);
+  HouseholdPanel(PanelHost& view, QWidget* parent);
   void refresh() override;
 
   QLineEdit* nameField() const { return name_; }

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/panels/panel_rows.h"
 #include "core/clinical/layers.h"
 
@@ -17,7 +17,7 @@ constexpr double kInsideFoldedOpacity = 0.55;
 
 }  // namespace
 
-LayersPanel::LayersPanel(editor::DossierView& owner, QWidget* parent)
+LayersPanel::LayersPanel(PanelHost& owner, QWidget* parent)
     : DossierPanel(Placement::Column, owner, parent) {
   setTourAnchor(this, "volet-calques");
   connect(this, &SidePanel::closeRequested, this, [this] {

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/kit/texts.h"
 
 class QLabel;
@@ -17,13 +17,13 @@ class QVBoxLayout;
 
 namespace geno::app::panels {
 
-class LayersPanel : public editor::DossierPanel {
+class LayersPanel : public DossierPanel {
   Q_OBJECT
 
  public:
   static constexpr int kIndentPerDepth = 14;
 
-  LayersPanel(editor::DossierView& view, QWidget* parent);
+  LayersPanel(PanelHost& view, QWidget* parent);
   void refresh() override;
 
  private:

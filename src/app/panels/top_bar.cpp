@@ -3,12 +3,12 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/editor/dossier_view.h"
+#include "app/kit/dossier_panel.h"
 #include "app/panels/search_field.h"
 
 namespace geno::app::panels {
 
-TopBarTools::TopBarTools(editor::DossierView& view, QWidget* header, QWidget* host)
+TopBarTools::TopBarTools(PanelHost& view, QWidget* header, QWidget* host)
     : QObject(header), view_(view) {
   search_ = new SearchField(
       host,

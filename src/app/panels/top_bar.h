@@ -12,8 +12,8 @@
 class QPushButton;
 class QWidget;
 
-namespace geno::app::editor {
-class DossierView;
+namespace geno::app {
+class PanelHost;
 }
 
 namespace geno::app::panels {
@@ -26,7 +26,7 @@ class TopBarTools : public QObject {
  public:
   // `header` holds the buttons; `host` holds the search results over the
   // rest of the view.
-  TopBarTools(editor::DossierView& view, QWidget* header, QWidget* host);
+  TopBarTools(PanelHost& view, QWidget* header, QWidget* host);
 
   SearchField* search() const { return search_; }
   QPushButton* layersButton() const { return layers_; }
@@ -39,7 +39,7 @@ class TopBarTools : public QObject {
   void helpRequested();
 
  private:
-  editor::DossierView& view_;
+  PanelHost& view_;
   SearchField* search_;
   QPushButton* layers_;
   QPushButton* analysis_;

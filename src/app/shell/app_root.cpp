@@ -17,7 +17,7 @@
 #include "app/shell/application.h"
 #include "app/shell/home_screen.h"
 #include "app/shell/lock_screen.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/shell/terms.h"
 #include "app/shell/terms_screen.h"
 #include "app/kit/texts.h"
@@ -284,9 +284,11 @@ QWidget* AppRoot::buildScreen() {
   }
   if (openDossierId_) {
     QWidget* view = dossierView_(*openDossierId_, [this] { closeDossier(); }, this);
-    if (auto* dossier = qobject_cast<editor::DossierView*>(view))
+    if (auto* dossier = qobject_cast<editor::DossierView*>(view)) {
       connect(dossier, &editor::DossierView::openDossierRequested, this,
               [this](const QString& id) { openDossier(id.toStdString()); }, Qt::QueuedConnection);
+      connect(dossier, &editor::DossierView::helpRequested, dossier, [dossier] { openDossierHelp(dossier); });
+    }
     return view;
   }
   auto* home = new HomeScreen(session_, this);

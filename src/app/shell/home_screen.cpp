@@ -25,7 +25,7 @@
 #include "app/kit/icons.h"
 #include "app/kit/text_limit.h"
 #include "app/shell/recovery_check.h"
-#include "app/shell/responsive_file_vault.h"
+#include "app/session/responsive_file_vault.h"
 #include "app/shell/settings_panel.h"
 #include "core/document/model_json.h"
 #include "core/exchange/file_flows.h"

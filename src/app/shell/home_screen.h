@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/kit/texts.h"
 #include "platform/store/dossier_store.h"
 

@@ -3,7 +3,7 @@
 #include <QScreen>
 
 #include "app/shell/app_root.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "core/version.h"
 
 namespace geno::app {

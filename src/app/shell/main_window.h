@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 
 namespace geno::app {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/home_rules.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 
 namespace geno::app {
 

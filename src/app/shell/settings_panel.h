@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/kit/texts.h"
 
 class QComboBox;

@@ -14,7 +14,7 @@
 #include "app/shell/auto_lock.h"
 #include "app/kit/icons.h"
 #include "app/shell/recovery_sheet.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/shell/strength_meter.h"
 
 namespace geno::app {

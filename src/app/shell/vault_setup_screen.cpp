@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/shell/recovery_sheet.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/shell/strength_meter.h"
 
 namespace geno::app {

@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "app/editor/canvas_view.h"
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/editor/dossier_view.h"
 #include "app/inspectors/chronology_editor.h"
 #include "app/inspectors/date_field.h"
@@ -74,7 +74,7 @@ class LinkInspectorTest : public QObject {
 
     editing::DossierEditor& editor() { return *view->editor(); }
     const doc::Document& document() { return editor().document(); }
-    editor::DossierPanel* panel() { return view->overlayPanel(editing::OverlayPanel::Link); }
+    DossierPanel* panel() { return view->overlayPanel(editing::OverlayPanel::Link); }
     template <typename T>
     T* get(const char* name) {
       T* widget = panel()->findChild<T*>(QLatin1String(name));

@@ -16,7 +16,7 @@
 #include <QtTest>
 
 #include "app/editor/canvas_view.h"
-#include "app/editor/dossier_panel.h"
+#include "app/kit/dossier_panel.h"
 #include "app/editor/dossier_view.h"
 #include "app/kit/theme.h"
 #include "app/panels/analysis_panel.h"

@@ -15,7 +15,7 @@
 
 #include "app/shell/app_root.h"
 #include "app/kit/dialogs.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "platform/store/local_store.h"
 #include "support/temp_folder.h"
 

@@ -30,7 +30,7 @@
 #include "app/shell/application.h"
 #include "app/shell/home_screen.h"
 #include "app/shell/main_window.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/shell/terms.h"
 #include "app/shell/tools/shot_support.h"
 #include "core/i18n/messages.h"

@@ -29,7 +29,7 @@
 #include "app/shell/lock_screen.h"
 #include "app/shell/main_window.h"
 #include "app/shell/recovery_sheet.h"
-#include "app/shell/session.h"
+#include "app/session/session.h"
 #include "app/shell/settings_panel.h"
 #include "app/shell/terms.h"
 #include "app/shell/tools/shot_support.h"

@@ -1,4 +1,4 @@
-#include "app/shell/responsive_file_vault.h"
+#include "app/session/responsive_file_vault.h"
 
 #include <QGuiApplication>
 

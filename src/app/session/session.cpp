@@ -1,4 +1,4 @@
-#include "app/shell/session.h"
+#include "app/session/session.h"
 
 #include <QSysInfo>
 
