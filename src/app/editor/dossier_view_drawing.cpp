@@ -22,6 +22,7 @@
 #include "core/document/graph.h"
 #include "core/exchange/genogram_file.h"
 #include "editing/display_lists.h"
+#include "editing/record_to_save.h"
 #include "platform/host/backup_badge.h"
 
 namespace geno::app::editor {
@@ -204,19 +205,7 @@ void DossierView::refresh() {
   if (editor_->revision() != savedRevision_) save();
 }
 
-doc::DossierRecord DossierView::recordToSave() const {
-  doc::DossierRecord record = editor_->record();
-  const doc::Document& document = editor_->document();
-  const exchange::ExportIdentity identity = exchange::exportIdentity(document.nodes, record);
-  record.firstName = identity.firstName;
-  record.lastName = identity.lastName;
-  record.birthDate = identity.birthDate;
-  record.nodes = document.nodes;
-  record.edges = document.edges;
-  record.nextId = document.nextId;
-  record.ordreDisposition = document.ordreDisposition;
-  return record;
-}
+doc::DossierRecord DossierView::recordToSave() const { return editing::recordToSave(*editor_); }
 
 void DossierView::save() {
   savedRevision_ = editor_->revision();

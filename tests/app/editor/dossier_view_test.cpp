@@ -465,11 +465,11 @@ class DossierViewTest : public QObject {
   // field is shortened; the badge leads to the field.
   void aDossierOverALimitOpensAndNamesTheField() {
     Open open(false, true);
+    open.window.reset();  // its last save written first, not over the record below
     nlohmann::ordered_json record = *open.session->store().readDossier(open.id);
     for (auto& node : record["nodes"])
       if (node["id"] == "patient") node["data"]["metadata"]["clinicalNotes"] = std::string(20'001, 'n');
     open.session->store().saveDossier(record);
-    open.window.reset();
 
     QStringList alerts;
     ViewDialogs dialogs{[](QWidget*, const QString&) { return true; },
